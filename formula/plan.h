@@ -1,0 +1,87 @@
+// The evaluation plan of a compiled formula. The order in which the evaluator reduces a token
+// string depends on the tokens alone, never on the values, so it is worked out once, when the
+// formula is put in force, into a straight-line program over value slots. Every instruction
+// computes exactly the operation the reduction would, on the same values, in the same order of
+// dependence; only how often a value is computed changes.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "formula/formula.h"
+
+enum class Op : std::uint8_t { Sin, Cos, Pow, Div, Mul, Sub, Add };
+
+// What a slot's value depends on.
+enum class Depends : std::uint8_t { None = 0, X = 1, Z = 2, XZ = 3 };
+
+inline constexpr int SlotX = 0;
+inline constexpr int SlotZ = 1;
+inline constexpr int MaxSlots = 2 * MaxTokens + 4;
+
+struct Instruction {
+    Op Code;
+    std::uint16_t Dst, A, B; // B unused by Sin and Cos
+};
+
+struct FormulaPlan {
+    std::array<double, MaxSlots> Constants; // values of the slots that depend on nothing
+    std::array<Depends, MaxSlots> Kind;
+    std::array<Instruction, MaxTokens> Code; // only those that depend on x or z
+    int Length;
+    int Slots;
+    std::uint16_t Result;
+    bool ConstantDivisionByZero; // the formula is 100 everywhere
+};
+
+extern FormulaPlan Plan;
+
+// Builds the plan of a compiled formula (Count >= 1).
+void MakePlan(const CompiledFormula& f, FormulaPlan& plan);
+
+// "^" for a left operand that is not above 0: the real power where one exists.
+inline double PowerOfNonPositive(double a, double b) {
+    if (a == 0) {
+        if (b > 0) return 0.0;
+        if (b == 0) return 1.0;
+        if (b < 0) return INFINITY;
+        return b; // not a number
+    }
+    return std::pow(a, b);
+}
+
+inline double Power(double a, double b) {
+    return a > 0 ? std::exp(b * std::log(a)) : PowerOfNonPositive(a, b);
+}
+
+inline constexpr double Fallback = 100.0;
+inline constexpr double Largest = 65535.0;
+
+inline double FinalValue(double v) { return v > Largest ? Fallback : v; }
+
+// Evaluates the formula in force along rows: z fixed, x running through the same sequence in
+// every row. What depends on x alone is computed once for the sequence, what depends on z
+// alone once a row, and only the rest at every point.
+struct RowEvaluator {
+    // Takes the x sequence of the rows to come. The evaluator keeps a pointer to it.
+    void Prepare(const double* xs, int n);
+    // y for every x of the sequence at this z.
+    void Evaluate(double z, double* out);
+
+  private:
+    void EvaluateChunk(double z, int start, int n, double* out, bool hoisted);
+    void ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride);
+
+    const double* Xs = nullptr;
+    int N = 0;
+    bool Hoisted = false;
+    std::vector<double> XValues;       // per slot that depends on x alone: N values
+    std::vector<std::uint8_t> XZeroDiv; // per point: a division by zero in the x-only part
+    std::vector<int> XSlotIndex;       // slot -> row in XValues, or -1
+    std::vector<double> Work;          // per slot that depends on both: one chunk of values
+    std::vector<std::uint8_t> ZeroDiv; // per point of a chunk
+    std::vector<double> ChunkX;        // x-only values of a chunk when not hoisted
+    std::vector<std::uint8_t> ChunkXZeroDiv;
+};

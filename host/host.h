@@ -1,0 +1,37 @@
+// What stands in for the PC: the window that shows the visual page, and the keyboard and mouse
+// events that fill the emulated BIOS keystroke buffer, the keyboard flags and the mouse driver.
+// One implementation is linked into each program: host/sdl for the real window,
+// host/scripted for the tests, host/web for the browser.
+#pragma once
+
+#include <cstdint>
+
+// Why the program asks the host for news.
+enum class PollKind {
+    KeyCheck, // is a keystroke waiting? (the program goes on either way)
+    KeyWait,  // the program waits for a keystroke
+    Mouse,    // the program reads the mouse position and buttons
+    Flush,    // the program drops what has been typed so far
+};
+
+// Thrown by the host when the user closes the window (or a test's script is used up while
+// the program waits): the program runs its orderly shut-down and ends with exit code 0.
+struct HostQuit {};
+
+// Takes in what has happened since the last call: keystrokes into the BIOS buffer, Scroll
+// Lock presses into the flag byte, the pointer into the mouse driver. Shows the visual page
+// when it has changed. When nothing is new while the program waits, the host sleeps until the
+// next event or a few milliseconds, whichever comes first.
+void HostPoll(PollKind kind);
+
+// Called between rows of a long drawing: keeps the window answering. Cheap when there is
+// nothing to do.
+void HostDrawingTick();
+
+bool HostOpenScreen(); // false: there is no display
+void HostCloseScreen();
+void HostVisualPageChanged();
+void HostMovePointer(int x, int y);
+
+// Number of buttons the mouse driver reports at a reset (0 when there is none).
+std::uint16_t HostMouseButtons();

@@ -1,0 +1,33 @@
+// How a PC keyboard reports keys through BIOS keyboard function 00h: the set-1 scan codes and
+// the character codes of the keys that type no text. Shared by the hosts that take real keys.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "input/devices.h"
+
+// A key as the host sees it, told by its place on a US keyboard.
+enum class PcKey : std::uint8_t {
+    None, Esc, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Grave, D1, D2, D3, D4, D5, D6, D7, D8, D9, D0, Minus, Equals, Backspace,
+    Tab, Q, W, E, R, T, Y, U, I, O, P, LeftBracket, RightBracket, Backslash,
+    A, S, D, F, G, H, J, K, L, Semicolon, Apostrophe, Enter,
+    Z, X, C, V, B, N, M, Comma, Period, Slash, NonUsBackslash, Space,
+    Insert, Delete, Home, End, PageUp, PageDown, Up, Down, Left, Right,
+    Pad0, Pad1, Pad2, Pad3, Pad4, Pad5, Pad6, Pad7, Pad8, Pad9, PadPeriod,
+    PadSlash, PadStar, PadMinus, PadPlus, PadEnter,
+};
+
+struct KeyModifiers {
+    bool Shift, Ctrl, Alt, NumLock;
+};
+
+// What BIOS function 00h reports for a key press.
+struct BiosKey {
+    bool Reported;   // false: function 00h gives nothing for it (F11, F12, keypad 5 ...)
+    bool TakesText;  // the character code is what the key types in the user's layout
+    Keystroke Key;   // the scan code, and the character code unless TakesText
+};
+
+BiosKey TranslateKey(PcKey key, KeyModifiers mods);

@@ -1,0 +1,130 @@
+#include "host/scripted/scripted.h"
+
+#include <cstring>
+
+#include "formula/formula.h"
+#include "formula/plan.h"
+#include "host/host.h"
+#include "shell/runtime.h"
+#include "shell/shell.h"
+#include "view/view.h"
+
+ScriptedHostState Scripted;
+
+namespace {
+void ApplyStep(const ScriptStep& s) {
+    switch (s.What) {
+    case ScriptStep::Kind::Key: BiosStoreKey(s.Key); break;
+    case ScriptStep::Kind::Mouse:
+        if (Mouse.Installed) {
+            Mouse.X = s.X;
+            Mouse.Y = s.Y;
+            Mouse.ButtonWord = s.Buttons;
+        }
+        break;
+    case ScriptStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
+    }
+}
+} // namespace
+
+void HostPoll(PollKind kind) {
+    ++Scripted.Polls;
+    if (kind == PollKind::Flush || kind == PollKind::Mouse) return;
+    if (BiosKeyWaiting()) return;
+    if (Scripted.Next >= Scripted.Script.size()) {
+        Scripted.ScriptUsedUp = true;
+        throw HostQuit{};
+    }
+    ApplyStep(Scripted.Script[Scripted.Next++]);
+}
+
+void HostDrawingTick() { ++Scripted.DrawingTicks; }
+bool HostOpenScreen() { return Scripted.DisplayAvailable; }
+void HostCloseScreen() {}
+
+void HostVisualPageChanged() {
+    if (!Scripted.RecordFlips) return;
+    Scripted.Flips.push_back(Graphics.Pages[Graphics.VisualPage]);
+    Scripted.FlipPages.push_back(Graphics.VisualPage);
+}
+
+void HostMovePointer(int, int) {}
+
+std::uint16_t HostMouseButtons() {
+    ++Scripted.MouseResets;
+    return Scripted.MouseButtonsReported;
+}
+
+void ResetProgramState() {
+    for (auto& page : Graphics.Pages) page.fill(0);
+    Graphics.Changes.fill(0);
+    Graphics.DriverRegistered = false;
+    Graphics.Opened = false;
+    Graphics.ActivePage = Graphics.VisualPage = 0;
+    Graphics.Colour = Graphics.FillColour = 0;
+    Bios = {};
+    Mouse = {};
+    FormulaCode.fill(0);
+    ConstTable.fill(0);
+    TokenCount = 0;
+    AxisNames = {0, 0};
+    std::memset(static_cast<void*>(&Plan), 0, sizeof Plan);
+    ViewState = {};
+    Settings = {};
+    MousePresent = false;
+    MenuImage = nullptr;
+    MenuShown = false;
+    ActivePage = 0;
+    ResetHeap();
+    Scripted = ScriptedHostState{};
+}
+
+int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine) {
+    Scripted.Script = script;
+    Scripted.Next = 0;
+    return RunProgram(commandLine);
+}
+
+ScriptStep Key(std::uint8_t scan, std::uint8_t ch) { return {ScriptStep::Kind::Key, {scan, ch}, 0, 0, 0}; }
+ScriptStep MouseAt(int x, int y, std::uint16_t buttons) {
+    return {ScriptStep::Kind::Mouse, {0, 0}, x, y, buttons};
+}
+ScriptStep ScrollLockPress() { return {ScriptStep::Kind::ScrollLock, {0, 0}, 0, 0, 0}; }
+
+Keystroke KeystrokeFor(char c) {
+    // Scan codes of the US layout: unshifted and shifted characters of each key.
+    static constexpr struct {
+        std::uint8_t Scan;
+        char Plain, Shifted;
+    } keys[] = {
+        {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
+        {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
+        {0x0C, '-', '_'}, {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
+        {0x13, 'r', 'R'}, {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+        {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
+        {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
+        {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
+        {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
+        {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+        {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
+    };
+    switch (c) {
+    case '\r': return {0x1C, 13};
+    case '\b': return {0x0E, 8};
+    case '\x1b': return {0x01, 27};
+    case '\t': return {0x0F, 9};
+    default: break;
+    }
+    for (const auto& k : keys)
+        if (k.Plain == c || k.Shifted == c) return {k.Scan, static_cast<std::uint8_t>(c)};
+    return {0, static_cast<std::uint8_t>(c)};
+}
+
+std::vector<ScriptStep> Type(std::string_view text) {
+    std::vector<ScriptStep> steps;
+    for (const char c : text) {
+        const Keystroke k = KeystrokeFor(c);
+        steps.push_back(Key(k.Scan, k.Char));
+    }
+    return steps;
+}

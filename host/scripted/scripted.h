@@ -1,0 +1,64 @@
+// The tests' host: a script of keystrokes, mouse states and Scroll Lock presses, handed out
+// one step at a time as the program polls while it waits, and a copy of the shown page at
+// every page flip. When the script is used up while the program waits, the run ends (as if
+// the window were closed) and the test gets control back.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "input/devices.h"
+#include "shell/graphics.h"
+
+struct ScriptStep {
+    enum class Kind { Key, Mouse, ScrollLock } What;
+    Keystroke Key;
+    int X, Y;
+    std::uint16_t Buttons;
+};
+
+struct ScriptedHostState {
+    std::vector<ScriptStep> Script;
+    std::size_t Next = 0;
+    bool DisplayAvailable = true;
+    std::uint16_t MouseButtonsReported = 3; // what a mouse reset reports; 0: no driver
+    int MouseResets = 0;
+    bool RecordFlips = true;
+    std::vector<Page> Flips; // the shown page at every flip
+    std::vector<int> FlipPages;
+    long DrawingTicks = 0;
+    long Polls = 0;
+    bool ScriptUsedUp = false;
+};
+
+extern ScriptedHostState Scripted;
+
+// Every program-wide variable back to zero, as when the program loads; the host forgets its
+// script and its pictures.
+void ResetProgramState();
+
+// Runs the whole program with a script; returns the exit code.
+int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine = "");
+
+// Script steps.
+ScriptStep Key(std::uint8_t scan, std::uint8_t ch = 0);
+ScriptStep MouseAt(int x, int y, std::uint16_t buttons = 0);
+ScriptStep ScrollLockPress();
+// The keystrokes of a text typed on a US keyboard ('\r' is Enter, '\b' Backspace, '\x1b' Esc).
+std::vector<ScriptStep> Type(std::string_view text);
+Keystroke KeystrokeFor(char c);
+
+// Appends steps to a script.
+inline void Add(std::vector<ScriptStep>& s, const ScriptStep& step) { s.push_back(step); }
+inline void Add(std::vector<ScriptStep>& s, const std::vector<ScriptStep>& steps) {
+    s.insert(s.end(), steps.begin(), steps.end());
+}
+
+// Scan codes used by the tests.
+namespace Scan {
+inline constexpr std::uint8_t Esc = 0x01, Enter = 0x1C, Backspace = 0x0E, F1 = 0x3B, F2 = 0x3C,
+                              F3 = 0x3D, PadStar = 0x37, PadPlus = 0x4E, PadMinus = 0x4A,
+                              Left = 0x4B, Right = 0x4D, Up = 0x48, Down = 0x50, Home = 0x47,
+                              PgDn = 0x51, End = 0x4F, PgUp = 0x49, Minus = 0x0C, Space = 0x39;
+}

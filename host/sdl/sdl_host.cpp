@@ -1,0 +1,343 @@
+// The real program's host: an SDL2 window showing the visual page at the 4:3 shape of the
+// monitor the screen was made for, and the desktop's keyboard and mouse.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+#include "host/host.h"
+#include "host/keymap.h"
+#include "host/typematic.h"
+#include "input/devices.h"
+#include "shell/graphics.h"
+#include "texts/cp866.h"
+
+namespace {
+constexpr std::uint32_t IdleWaitMs = 5;
+constexpr std::uint64_t TickMs = 10;
+
+struct SdlHost {
+    SDL_Window* Window = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    bool Open = false;
+    bool QuitRequested = false;
+
+    // What the window shows now.
+    int ShownPage = -1;
+    std::uint32_t ShownChanges = 0;
+    bool ShownCursor = false;
+    bool NeedPresent = true;
+    std::uint64_t LastPresent = 0;
+    std::uint64_t FrameMs = 16;
+    std::uint64_t LastTick = 0;
+
+    // A key whose character comes with the text event that follows it.
+    bool PendingKey = false;
+    Keystroke Pending{};
+
+    ButtonTypematic Left;
+    std::uint16_t OtherButtons = 0;
+    bool ScrollLockHeld = false;
+
+    std::array<std::uint32_t, ScreenWidth * ScreenHeight> Pixels{};
+};
+
+SdlHost Host;
+
+PcKey FromScancode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        static constexpr PcKey letters[26] = {
+            PcKey::A, PcKey::B, PcKey::C, PcKey::D, PcKey::E, PcKey::F, PcKey::G, PcKey::H, PcKey::I,
+            PcKey::J, PcKey::K, PcKey::L, PcKey::M, PcKey::N, PcKey::O, PcKey::P, PcKey::Q, PcKey::R,
+            PcKey::S, PcKey::T, PcKey::U, PcKey::V, PcKey::W, PcKey::X, PcKey::Y, PcKey::Z};
+        return letters[s - SDL_SCANCODE_A];
+    }
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<PcKey>(static_cast<int>(PcKey::D1) + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (s - SDL_SCANCODE_F1));
+    switch (s) {
+    case SDL_SCANCODE_0: return PcKey::D0;
+    case SDL_SCANCODE_ESCAPE: return PcKey::Esc;
+    case SDL_SCANCODE_GRAVE: return PcKey::Grave;
+    case SDL_SCANCODE_MINUS: return PcKey::Minus;
+    case SDL_SCANCODE_EQUALS: return PcKey::Equals;
+    case SDL_SCANCODE_BACKSPACE: return PcKey::Backspace;
+    case SDL_SCANCODE_TAB: return PcKey::Tab;
+    case SDL_SCANCODE_LEFTBRACKET: return PcKey::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET: return PcKey::RightBracket;
+    case SDL_SCANCODE_BACKSLASH: return PcKey::Backslash;
+    case SDL_SCANCODE_SEMICOLON: return PcKey::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE: return PcKey::Apostrophe;
+    case SDL_SCANCODE_RETURN: return PcKey::Enter;
+    case SDL_SCANCODE_COMMA: return PcKey::Comma;
+    case SDL_SCANCODE_PERIOD: return PcKey::Period;
+    case SDL_SCANCODE_SLASH: return PcKey::Slash;
+    case SDL_SCANCODE_NONUSBACKSLASH: return PcKey::NonUsBackslash;
+    case SDL_SCANCODE_SPACE: return PcKey::Space;
+    case SDL_SCANCODE_INSERT: return PcKey::Insert;
+    case SDL_SCANCODE_DELETE: return PcKey::Delete;
+    case SDL_SCANCODE_HOME: return PcKey::Home;
+    case SDL_SCANCODE_END: return PcKey::End;
+    case SDL_SCANCODE_PAGEUP: return PcKey::PageUp;
+    case SDL_SCANCODE_PAGEDOWN: return PcKey::PageDown;
+    case SDL_SCANCODE_UP: return PcKey::Up;
+    case SDL_SCANCODE_DOWN: return PcKey::Down;
+    case SDL_SCANCODE_LEFT: return PcKey::Left;
+    case SDL_SCANCODE_RIGHT: return PcKey::Right;
+    case SDL_SCANCODE_KP_0: return PcKey::Pad0;
+    case SDL_SCANCODE_KP_1: return PcKey::Pad1;
+    case SDL_SCANCODE_KP_2: return PcKey::Pad2;
+    case SDL_SCANCODE_KP_3: return PcKey::Pad3;
+    case SDL_SCANCODE_KP_4: return PcKey::Pad4;
+    case SDL_SCANCODE_KP_5: return PcKey::Pad5;
+    case SDL_SCANCODE_KP_6: return PcKey::Pad6;
+    case SDL_SCANCODE_KP_7: return PcKey::Pad7;
+    case SDL_SCANCODE_KP_8: return PcKey::Pad8;
+    case SDL_SCANCODE_KP_9: return PcKey::Pad9;
+    case SDL_SCANCODE_KP_PERIOD: return PcKey::PadPeriod;
+    case SDL_SCANCODE_KP_DIVIDE: return PcKey::PadSlash;
+    case SDL_SCANCODE_KP_MULTIPLY: return PcKey::PadStar;
+    case SDL_SCANCODE_KP_MINUS: return PcKey::PadMinus;
+    case SDL_SCANCODE_KP_PLUS: return PcKey::PadPlus;
+    case SDL_SCANCODE_KP_ENTER: return PcKey::PadEnter;
+    default: return PcKey::None;
+    }
+}
+
+// The rectangle of the window's output that shows the screen: 4:3, centred.
+SDL_Rect ScreenRect() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Host.Renderer, &w, &h);
+    int dw = w, dh = w * 3 / 4;
+    if (dh > h) {
+        dh = h;
+        dw = h * 4 / 3;
+    }
+    return {(w - dw) / 2, (h - dh) / 2, std::max(dw, 1), std::max(dh, 1)};
+}
+
+// Output pixels per window coordinate (above 1 on HiDPI displays).
+void OutputScale(double& sx, double& sy) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(Host.Window, &ww, &wh);
+    SDL_GetRendererOutputSize(Host.Renderer, &ow, &oh);
+    sx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+    sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+}
+
+void PointerToScreen(int wx, int wy) {
+    double sx, sy;
+    OutputScale(sx, sy);
+    const SDL_Rect r = ScreenRect();
+    const double px = wx * sx - r.x, py = wy * sy - r.y;
+    Mouse.X = std::clamp(static_cast<int>(px * ScreenWidth / r.w), 0, ScreenWidth - 1);
+    Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.h), 0, ScreenHeight - 1);
+}
+
+void StoreKey(Keystroke key) { BiosStoreKey(key); }
+
+void FlushPendingKey() {
+    if (Host.PendingKey) StoreKey(Host.Pending);
+    Host.PendingKey = false;
+}
+
+void OnKeyDown(const SDL_KeyboardEvent& e) {
+    FlushPendingKey();
+    const SDL_Keymod mod = SDL_GetModState();
+    if (e.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
+        if (!e.repeat) BiosToggleScrollLock();
+        return;
+    }
+    const bool alt = (mod & KMOD_ALT) != 0;
+    if (alt && (e.keysym.scancode == SDL_SCANCODE_RETURN || e.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+        if (!e.repeat) {
+            const bool full = (SDL_GetWindowFlags(Host.Window) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(Host.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            Host.NeedPresent = true;
+        }
+        return;
+    }
+    if (mod & KMOD_NUM) Bios.Flags |= NumLockBit;
+    else Bios.Flags &= static_cast<std::uint8_t>(~NumLockBit);
+    const KeyModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, alt, (mod & KMOD_NUM) != 0};
+    const BiosKey key = TranslateKey(FromScancode(e.keysym.scancode), mods);
+    if (!key.Reported) return;
+    if (key.TakesText) {
+        Host.PendingKey = true;
+        Host.Pending = key.Key;
+    } else {
+        StoreKey(key.Key);
+    }
+}
+
+void OnText(const char* text) {
+    if (!Host.PendingKey) return; // text of a key that has its character already, or none
+    const std::string_view s(text);
+    std::size_t i = 0;
+    const int c = s.empty() ? -1 : UnicodeToCp866(DecodeUtf8(s, i));
+    Host.Pending.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
+    FlushPendingKey();
+}
+
+bool HandleEvents(bool wait, std::uint32_t waitMs) {
+    bool any = false;
+    SDL_Event e;
+    if (wait && SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs)) == 0) return false;
+    while (SDL_PollEvent(&e)) {
+        any = true;
+        switch (e.type) {
+        case SDL_QUIT: Host.QuitRequested = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) Host.QuitRequested = true;
+            Host.NeedPresent = true;
+            break;
+        case SDL_KEYDOWN: OnKeyDown(e.key); break;
+        case SDL_TEXTINPUT: OnText(e.text.text); break;
+        case SDL_MOUSEMOTION: PointerToScreen(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            PointerToScreen(e.button.x, e.button.y);
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            std::uint16_t bit = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                down ? Host.Left.Press() : Host.Left.Release();
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                bit = 2;
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                bit = 4;
+            }
+            if (bit) Host.OtherButtons = down ? (Host.OtherButtons | bit) : (Host.OtherButtons & ~bit);
+            break;
+        }
+        default: break;
+        }
+    }
+    FlushPendingKey();
+    return any;
+}
+
+bool Present(std::uint64_t now) {
+    const int page = Graphics.VisualPage;
+    const bool cursor = Mouse.Installed && Mouse.HideLevel == 0;
+    const bool changed = Host.NeedPresent || page != Host.ShownPage ||
+                         Graphics.Changes[page] != Host.ShownChanges || cursor != Host.ShownCursor;
+    if (!changed) return false;
+    if (now - Host.LastPresent < Host.FrameMs) return true; // later, at the display's rate
+    const Page& p = Graphics.Pages[page];
+    for (std::size_t i = 0; i < p.size(); ++i) Host.Pixels[i] = 0xFF000000u | EgaPalette[p[i] & 15];
+    SDL_UpdateTexture(Host.Texture, nullptr, Host.Pixels.data(), ScreenWidth * 4);
+    SDL_SetRenderDrawColor(Host.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Host.Renderer);
+    const SDL_Rect r = ScreenRect();
+    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &r);
+    SDL_RenderPresent(Host.Renderer);
+    SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+    Host.ShownPage = page;
+    Host.ShownChanges = Graphics.Changes[page];
+    Host.ShownCursor = cursor;
+    Host.NeedPresent = false;
+    Host.LastPresent = now;
+    return false;
+}
+
+void QuitIfAsked() {
+    if (Host.QuitRequested) {
+        Host.QuitRequested = false;
+        throw HostQuit{};
+    }
+}
+} // namespace
+
+bool HostOpenScreen() {
+    SDL_SetMainReady();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Rect desk{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    int w = desk.w, h = desk.w * 3 / 4;
+    if (h > desk.h) {
+        h = desk.h;
+        w = desk.h * 4 / 3;
+    }
+    Host.Window = SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (Host.Window) Host.Renderer = SDL_CreateRenderer(Host.Window, -1, 0);
+    if (Host.Renderer)
+        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         ScreenWidth, ScreenHeight);
+    if (!Host.Texture) {
+        HostCloseScreen();
+        return false;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        Host.FrameMs = std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
+    SDL_StartTextInput();
+    Host.Open = true;
+    Host.NeedPresent = true;
+    return true;
+}
+
+void HostCloseScreen() {
+    if (Host.Texture) SDL_DestroyTexture(Host.Texture);
+    if (Host.Renderer) SDL_DestroyRenderer(Host.Renderer);
+    if (Host.Window) SDL_DestroyWindow(Host.Window);
+    Host.Texture = nullptr;
+    Host.Renderer = nullptr;
+    Host.Window = nullptr;
+    Host.Open = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void HostVisualPageChanged() {}
+
+void HostMovePointer(int x, int y) {
+    if (!Host.Open) return;
+    double sx, sy;
+    OutputScale(sx, sy);
+    const SDL_Rect r = ScreenRect();
+    const double px = r.x + (x + 0.5) * r.w / ScreenWidth, py = r.y + (y + 0.5) * r.h / ScreenHeight;
+    SDL_WarpMouseInWindow(Host.Window, static_cast<int>(px / sx), static_cast<int>(py / sy));
+}
+
+std::uint16_t HostMouseButtons() { return 3; }
+
+void HostPoll(PollKind kind) {
+    if (!Host.Open) return;
+    bool any = HandleEvents(false, 0);
+    const std::uint64_t now = SDL_GetTicks64();
+    bool deferred = Present(now);
+    QuitIfAsked();
+    if (kind == PollKind::Flush) {
+        Host.Left.Forget();
+        return;
+    }
+    if (kind == PollKind::Mouse) {
+        Mouse.ButtonWord = static_cast<std::uint16_t>((Host.Left.HeldAtPoll(now) ? 1 : 0) | Host.OtherButtons);
+        return;
+    }
+    if (!any && !BiosKeyWaiting()) {
+        // Nothing new while the program waits: sleep until something happens.
+        std::uint32_t ms = IdleWaitMs;
+        if (deferred) ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, Host.FrameMs));
+        if (HandleEvents(true, ms)) {
+            Present(SDL_GetTicks64());
+            QuitIfAsked();
+        }
+    }
+    Host.LastTick = now;
+}
+
+void HostDrawingTick() {
+    if (!Host.Open) return;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now - Host.LastTick < TickMs) return;
+    Host.LastTick = now;
+    HandleEvents(false, 0);
+    Present(now);
+    QuitIfAsked();
+}

@@ -1,0 +1,36 @@
+// The left mouse button reported the way the BIOS repeats a held key: held at the first poll
+// after a press (so no click is lost), then not until the repeat delay has passed, then at one
+// poll in every repeat interval for as long as it stays down. One click is one command.
+#pragma once
+
+#include <cstdint>
+
+struct ButtonTypematic {
+    static constexpr std::uint64_t DelayMs = 500;
+    static constexpr std::uint64_t IntervalMs = 50;
+
+    int Presses = 0; // presses not yet reported
+    bool Down = false;
+    std::uint64_t RepeatAt = 0;
+
+    void Press() {
+        ++Presses;
+        Down = true;
+    }
+    void Release() { Down = false; }
+    // Presses made while a frame was drawn count as little as the keys typed meanwhile.
+    void Forget() { Presses = 0; }
+
+    bool HeldAtPoll(std::uint64_t now) {
+        if (Presses > 0) {
+            --Presses;
+            RepeatAt = now + DelayMs;
+            return true;
+        }
+        if (Down && now >= RepeatAt) {
+            RepeatAt = now + IntervalMs;
+            return true;
+        }
+        return false;
+    }
+};

@@ -1,0 +1,29 @@
+#include "input/devices.h"
+
+BiosKeyboard Bios;
+MouseDriver Mouse;
+
+bool BiosStoreKey(Keystroke key) {
+    const int next = (Bios.Tail + 1) % static_cast<int>(Bios.Buffer.size());
+    if (next == Bios.Head) return false;
+    Bios.Buffer[Bios.Tail] = key;
+    Bios.Tail = next;
+    return true;
+}
+
+bool BiosKeyWaiting() { return Bios.Head != Bios.Tail; }
+
+Keystroke BiosPeekKey() { return Bios.Buffer[Bios.Head]; }
+
+Keystroke BiosTakeKey() {
+    const Keystroke key = Bios.Buffer[Bios.Head];
+    Bios.Head = (Bios.Head + 1) % static_cast<int>(Bios.Buffer.size());
+    return key;
+}
+
+int BiosKeysWaiting() {
+    const int n = static_cast<int>(Bios.Buffer.size());
+    return (Bios.Tail - Bios.Head + n) % n;
+}
+
+void BiosToggleScrollLock() { Bios.Flags ^= ScrollLockBit; }

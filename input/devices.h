@@ -1,0 +1,45 @@
+// The emulated PC input devices: the BIOS keystroke buffer with its flag byte, and the mouse
+// driver. The host fills them from real events; the services of keyboard.h and mouse.h read
+// them as the program asks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Keystroke {
+    std::uint8_t Scan;
+    std::uint8_t Char;
+};
+
+inline constexpr std::uint8_t ScrollLockBit = 0x10;
+inline constexpr std::uint8_t NumLockBit = 0x20;
+
+struct BiosKeyboard {
+    // A ring of 16 places of which 15 can hold keystrokes, as in the BIOS data area.
+    std::array<Keystroke, 16> Buffer;
+    int Head;
+    int Tail;
+    std::uint8_t Flags; // the keyboard flag byte
+};
+
+extern BiosKeyboard Bios;
+
+// Puts a keystroke in the buffer, as the keyboard interrupt does; false when the buffer was
+// full and the keystroke is lost.
+bool BiosStoreKey(Keystroke key);
+bool BiosKeyWaiting();
+Keystroke BiosPeekKey();
+Keystroke BiosTakeKey();
+int BiosKeysWaiting();
+void BiosToggleScrollLock(); // the Scroll Lock key itself
+
+struct MouseDriver {
+    bool Installed;
+    std::uint16_t Buttons; // reported at a reset
+    int X, Y;
+    std::uint16_t ButtonWord;
+    int HideLevel; // the cursor shows at 0
+    int Page;
+};
+
+extern MouseDriver Mouse;

@@ -1,0 +1,28 @@
+#include "input/keyboard.h"
+
+#include "host/host.h"
+#include "input/devices.h"
+
+namespace {
+Keystroke WaitForKeystroke() {
+    while (!BiosKeyWaiting()) HostPoll(PollKind::KeyWait);
+    return BiosTakeKey();
+}
+} // namespace
+
+void FlushKeyboard() {
+    HostPoll(PollKind::Flush);
+    while (BiosKeyWaiting()) BiosTakeKey();
+}
+
+bool KeyPressed() {
+    HostPoll(PollKind::KeyCheck);
+    return BiosKeyWaiting();
+}
+
+std::uint8_t ReadScanCode() { return WaitForKeystroke().Scan; }
+std::uint8_t ReadKeyChar() { return WaitForKeystroke().Char; }
+
+bool ScrollLockOn() { return (Bios.Flags & ScrollLockBit) != 0; }
+void SetScrollLock() { Bios.Flags = static_cast<std::uint8_t>(Bios.Flags | ScrollLockBit); }
+void ClearScrollLock() { Bios.Flags = static_cast<std::uint8_t>(Bios.Flags & ~ScrollLockBit); }

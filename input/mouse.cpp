@@ -1,0 +1,52 @@
+#include "input/mouse.h"
+
+#include <algorithm>
+
+#include "host/host.h"
+#include "input/devices.h"
+
+std::uint16_t MouseReset() {
+    const std::uint16_t buttons = HostMouseButtons();
+    Mouse.Installed = buttons != 0;
+    if (!Mouse.Installed) return 0;
+    Mouse.Buttons = buttons;
+    Mouse.X = 320;
+    Mouse.Y = 100;
+    Mouse.ButtonWord = 0;
+    Mouse.HideLevel = 1;
+    Mouse.Page = 0;
+    return buttons;
+}
+
+void MouseShow() {
+    if (Mouse.Installed && Mouse.HideLevel > 0) --Mouse.HideLevel;
+}
+
+void MouseHide() {
+    if (Mouse.Installed) ++Mouse.HideLevel;
+}
+
+void MouseMoveTo(int x, int y) {
+    if (!Mouse.Installed) return;
+    Mouse.X = std::clamp(x, 0, 639);
+    Mouse.Y = std::clamp(y, 0, 199);
+    HostMovePointer(Mouse.X, Mouse.Y);
+}
+
+void MouseSetPage(int page) {
+    if (Mouse.Installed) Mouse.Page = page;
+}
+
+void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
+    if (!Mouse.Installed) {
+        // No driver: a position on no zone and outside the menu bar, no button held.
+        x = 320;
+        y = 100;
+        buttons = 0;
+        return;
+    }
+    HostPoll(PollKind::Mouse);
+    x = static_cast<std::uint16_t>(Mouse.X);
+    y = static_cast<std::uint16_t>(Mouse.Y);
+    buttons = Mouse.ButtonWord;
+}

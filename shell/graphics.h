@@ -1,0 +1,63 @@
+// The graphics device: four pages of 640 x 200 pixels in 16 colours, drawn in software.
+// The host only shows the visual page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int ScreenWidth = 640;
+inline constexpr int ScreenHeight = 200;
+inline constexpr int PageCount = 4;
+
+// Device codes for the EGA screen with its four pages.
+inline constexpr int EgaDriver = 3;
+inline constexpr int EgaLowMode = 0;
+
+enum class PutMode { Copy = 0, Xor = 1 };
+
+using Page = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
+
+struct GraphicsDevice {
+    std::array<Page, PageCount> Pages;
+    // Counts every change of each page; the host redraws the window when the visual one moves.
+    std::array<std::uint32_t, PageCount> Changes;
+    bool DriverRegistered;
+    bool Opened;
+    int ActivePage;
+    int VisualPage;
+    std::uint8_t Colour;
+    std::uint8_t FillColour;
+};
+
+extern GraphicsDevice Graphics;
+
+// The default EGA palette, as 0xRRGGBB.
+extern const std::array<std::uint32_t, 16> EgaPalette;
+
+// The 8 x 8 code page 866 font: one byte a row, leftmost pixel in the high bit.
+extern const std::array<std::array<std::uint8_t, 8>, 256> Font8x8;
+
+int GraphRegisterDriver(); // the built-in display driver; >= 0 when accepted
+void GraphOpen(int driver, int mode, std::string_view driverPath);
+void GraphClose();
+int GraphMaxX();
+int GraphMaxY();
+void GraphSetColour(int colour);
+void GraphBar(int x1, int y1, int x2, int y2);
+void GraphRectangle(int x1, int y1, int x2, int y2);
+void GraphPutPixel(int x, int y, int colour);
+void GraphText(int x, int y, std::string_view text);
+std::uint16_t GraphImageSize(int x1, int y1, int x2, int y2);
+void GraphGetImage(int x1, int y1, int x2, int y2, void* buffer);
+void GraphPutImage(int x, int y, const void* buffer, PutMode mode);
+void GraphClear();
+void GraphSetActivePage(int page);
+void GraphSetVisualPage(int page);
+
+// Stops the program with the device's own error line when it was never opened.
+void GraphRequireOpen();
+
+// The page being drawn on, for the drawing loops that put many pixels of their own.
+inline Page& ActivePageData() { return Graphics.Pages[Graphics.ActivePage]; }
+inline void MarkActivePageChanged() { ++Graphics.Changes[Graphics.ActivePage]; }

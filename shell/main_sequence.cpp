@@ -1,0 +1,102 @@
+#include "dialogs/dialogs.h"
+#include "formula/entry.h"
+#include "formula/formula.h"
+#include "host/host.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "shell/graphics.h"
+#include "shell/runtime.h"
+#include "shell/shell.h"
+#include "texts/texts.h"
+#include "view/view.h"
+
+bool MousePresent;
+void* MenuImage;
+bool MenuShown;
+std::int16_t ActivePage;
+
+std::int16_t OtherPage(std::int16_t page) { return page == 0 ? 1 : 0; }
+
+int CountArguments(std::string_view commandLine) {
+    int words = 0;
+    bool inWord = false;
+    for (const char c : commandLine) {
+        const bool word = static_cast<unsigned char>(c) > ' ';
+        if (word && !inWord) ++words;
+        inWord = word;
+    }
+    return words;
+}
+
+namespace {
+void FindMouse() {
+    MousePresent = MouseReset() == 2;
+    if (!MousePresent) MousePresent = MouseReset() == 3;
+}
+
+void PrepareMenuBar() {
+    GraphBar(0, 0, 640, MenuBarBottom);
+    GraphSetColour(0);
+    GraphText(0, 1, MenuText);
+    GraphSetColour(15);
+    MenuImage = GetMem(GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
+    GraphGetImage(1, 1, MenuBarRight, MenuBarBottom, MenuImage);
+    GraphClear();
+}
+
+void FrameCycle() {
+    for (;;) {
+        ResetView();
+        MouseMoveTo(ViewState.CentreX, ViewState.CentreY);
+        Outcome outcome;
+        do {
+            MouseHide();
+            GraphSetActivePage(OtherPage(ActivePage));
+            GraphClear();
+            DrawAxes();
+            DrawSurface();
+            ActivePage = OtherPage(ActivePage);
+            GraphSetVisualPage(ActivePage);
+            MouseSetPage(ActivePage);
+            MouseShow();
+            FlushKeyboard();
+            outcome = WaitForCommand();
+        } while (outcome == Outcome::Redraw);
+        if (outcome == Outcome::Quit) return;
+    }
+}
+
+void ShutDown() {
+    ClearScrollLock();
+    if (MenuImage) {
+        FreeMem(MenuImage, GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
+        MenuImage = nullptr;
+    }
+    GraphClose();
+}
+} // namespace
+
+int RunProgram(std::string_view commandLine) {
+    try {
+        TokenCount = 0;
+        if (CountArguments(commandLine) > 0) {
+            PrintBanner();
+            return 0;
+        }
+        FindMouse();
+        if (GraphRegisterDriver() < 0) return 0;
+        GraphOpen(EgaDriver, EgaLowMode, "");
+        ClearScrollLock();
+        PrepareMenuBar();
+        try {
+            if (InputFormula()) FrameCycle();
+        } catch (const HostQuit&) {
+            // The window was closed: the same orderly end as Exit.
+        }
+        ShutDown();
+        return 0;
+    } catch (const ProgramHalt& halt) {
+        GraphClose();
+        return halt.Code;
+    }
+}

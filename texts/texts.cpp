@@ -1,0 +1,46 @@
+#include "texts/texts.h"
+
+#include "texts/cp866.h"
+
+namespace {
+constexpr Cp866Literal Menu("Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit");
+
+constexpr Cp866Literal Label1("Плотность сетки  ");
+constexpr Cp866Literal Label2("Плотность линий  ");
+constexpr Cp866Literal Label3("Угол поворота    ");
+constexpr Cp866Literal Label4("Величина сдвига  ");
+constexpr Cp866Literal Label5("Обозначение осей ");
+
+constexpr Cp866Literal Help1("Програмный комплекс для построения");
+constexpr Cp866Literal Help2("   трехмерных графиков функций.");
+constexpr Cp866Literal Help3("         Клавиши управления:");
+constexpr Cp866Literal Help4("1,2,3,4,6,7,8 перемещение и поворот,");
+constexpr Cp866Literal Help5("*   инверсия функции,");
+constexpr Cp866Literal Help6("+,- изменение масштаба,");
+constexpr Cp866Literal Help7("<Enter> возврат в исходное положение");
+constexpr Cp866Literal Help8("<Esc> выход из программы,");
+constexpr Cp866Literal Help9("<Scroll> включение режима скроллинга");
+constexpr Cp866Literal Help10("<F1> вызов помощи");
+constexpr Cp866Literal Help11("<F2> настройки,");
+constexpr Cp866Literal Help12("<F3> ввод функции.");
+
+constexpr Cp866Literal Banner1("Програмный комплекс для построения трехмерных графиков функций.");
+constexpr Cp866Literal Banner2("Версия 1.0   Собрано разработчиками plot3d, 2026");
+
+constexpr Cp866Literal Formula("Функция");
+constexpr Cp866Literal Options("Options");
+constexpr Cp866Literal Footer("<Esc> для выхода.");
+constexpr Cp866Literal HelpT("Help");
+} // namespace
+
+const std::string_view MenuText = Menu.View();
+const std::array<std::string_view, 5> OptionLabels = {Label1.View(), Label2.View(), Label3.View(),
+                                                      Label4.View(), Label5.View()};
+const std::array<std::string_view, 12> HelpLines = {
+    Help1.View(), Help2.View(), Help3.View(),  Help4.View(),  Help5.View(),  Help6.View(),
+    Help7.View(), Help8.View(), Help9.View(), Help10.View(), Help11.View(), Help12.View()};
+const std::array<std::string_view, 2> BannerLines = {Banner1.View(), Banner2.View()};
+const std::string_view FormulaTitle = Formula.View();
+const std::string_view OptionsTitle = Options.View();
+const std::string_view OptionsFooter = Footer.View();
+const std::string_view HelpTitle = HelpT.View();

@@ -1,0 +1,74 @@
+// The three-dimensional view: view state, projection, drawing and view transformations.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+struct ViewStateRecord {
+    double XMin, XMax, YMin, YMax, ZMin, ZMax;
+    double Zoom;
+    std::int32_t MaxX, MaxY, CentreX, CentreY;
+    std::int32_t OffsetX, OffsetY;
+    double ScaleX, ScaleY;
+    double ZAngle;
+    double Hx, Hy, Hz;
+    double Vx, Vy, Vz;
+};
+
+struct SettingsRecord {
+    double LineStep;
+    double GridStep;
+    double RotationStep;
+    double ShiftStep;
+    bool ShowAxisNames;
+};
+
+extern ViewStateRecord ViewState;
+extern SettingsRecord Settings;
+
+inline constexpr double DefaultLineStep = 0.05;
+inline constexpr double DefaultGridStep = 0.8;
+inline constexpr double DefaultRotationStep = 3.14159265358979323846 / 12;
+inline constexpr double DefaultShiftStep = 1.0;
+
+// What ScreenX and ScreenY give for a sum that is not a number or does not fit in 32 bits:
+// a position far off the screen.
+inline constexpr std::int32_t FarOff = std::numeric_limits<std::int32_t>::min();
+
+void ResetView();
+std::int32_t ScreenX(double x, double y, double z);
+std::int32_t ScreenY(double x, double y, double z);
+void CentreOrigin();
+
+void DrawAxes();
+void DrawSurface();
+
+void RotateAboutZ(double a);
+void SwingZAxis(double a);
+void TiltZAxis(double a);
+void ShiftX(double d);
+void ShiftZ(double d);
+bool SizePlus();
+bool SizeMinus();
+void Invert();
+
+// Rounds to the nearest integer, an exact half to the even neighbour; false when the result
+// would not fit in 32 bits (or t is not a number).
+inline bool RoundToInt32(double t, std::int32_t& out) {
+    if (!(t >= -2147483648.0 && t <= 2147483647.0)) return false;
+    // Adding and taking away 1.5 * 2^52 leaves t rounded in the default rounding mode
+    // (to nearest, ties to even), for every |t| below 2^51.
+    constexpr double Magic = 6755399441055744.0;
+    // (Without fast-math no compiler may fold the two steps into one.)
+    const double sum = t + Magic;
+    out = static_cast<std::int32_t>(sum - Magic);
+    return true;
+}
+
+// 32-bit integer arithmetic that wraps, as the screen arithmetic does.
+inline std::int32_t Add32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
