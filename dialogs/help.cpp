@@ -21,7 +21,8 @@ void WriteChecked(const std::string& text) {
     while (done < text.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != ENOSPC) RunError(errno > 0 && errno < 256 ? errno : 1, "cannot write to standard output");
+        if (n < 0 && errno != ENOSPC)
+            RunError(errno > 0 && errno < 256 ? errno : 1, "cannot write to standard output");
         if (n <= 0) RunError(DiskWriteError, "disk write error on standard output");
         done += static_cast<std::size_t>(n);
     }

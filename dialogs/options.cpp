@@ -17,9 +17,13 @@ constexpr char FullBlock = static_cast<char>(219);
 constexpr char CheckMark = static_cast<char>(251);
 constexpr double HalfPi = 1.5707963267948966;
 
-int RowY(int item) { return 58 + 8 * item; }
+int RowY(int item) {
+    return 58 + 8 * item;
+}
 
-void Cell(int x, int y, char c) { GraphText(x, y, std::string_view(&c, 1)); }
+void Cell(int x, int y, char c) {
+    GraphText(x, y, std::string_view(&c, 1));
+}
 
 double& Field(SettingsRecord& s, int item) {
     switch (item) {
@@ -62,7 +66,9 @@ void DrawWindow(SettingsRecord& s, int selected) {
 }
 } // namespace
 
-void FormatOptionValue(double value, char (&out)[32]) { std::snprintf(out, sizeof out, "%.4f", value); }
+void FormatOptionValue(double value, char (&out)[32]) {
+    std::snprintf(out, sizeof out, "%.4f", value);
+}
 
 bool ParseOptionValue(std::string_view text, double& value) {
     if (text.empty()) return false;
@@ -125,8 +131,10 @@ void OptionsDialog(SettingsRecord& settings) {
         } else if (sc == 1) {
             break;
         } else {
-            if (selected <= 4) EditOptionValue(settings, selected);
-            else settings.ShowAxisNames = !settings.ShowAxisNames;
+            if (selected <= 4)
+                EditOptionValue(settings, selected);
+            else
+                settings.ShowAxisNames = !settings.ShowAxisNames;
             DrawWindow(settings, selected);
         }
     }

@@ -9,12 +9,18 @@ std::uint16_t TokenCount;
 std::array<char, 2> AxisNames;
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsOperator(char c) {
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+}
 bool IsFunctionAt(const std::string& s, std::size_t i) {
     return s.compare(i, 3, "SIN") == 0 || s.compare(i, 3, "COS") == 0;
 }
-bool IsVariableToken(char t) { return t == TokenX || t == TokenZ; }
+bool IsVariableToken(char t) {
+    return t == TokenX || t == TokenZ;
+}
 } // namespace
 
 bool CompileFormula(std::string_view input, CompiledFormula& out) {

@@ -12,7 +12,9 @@ namespace {
 constexpr int MaxLength = 35;
 constexpr char FullBlock = static_cast<char>(219);
 
-int EntryX(int index) { return 180 + 8 * index; }
+int EntryX(int index) {
+    return 180 + 8 * index;
+}
 constexpr int EntryY = 68;
 } // namespace
 
@@ -31,14 +33,16 @@ bool InputFormula() {
             if (code >= 32 && code <= 122) {
                 if (text.size() < MaxLength) {
                     const char c = static_cast<char>(code);
-                    GraphText(EntryX(static_cast<int>(text.size())), EntryY, std::string_view(&c, 1));
+                    GraphText(EntryX(static_cast<int>(text.size())), EntryY,
+                              std::string_view(&c, 1));
                     text += c;
                 }
             } else if (code == 8) {
                 if (!text.empty()) {
                     text.pop_back();
                     GraphSetColour(15);
-                    GraphText(EntryX(static_cast<int>(text.size())), EntryY, std::string_view(&FullBlock, 1));
+                    GraphText(EntryX(static_cast<int>(text.size())), EntryY,
+                              std::string_view(&FullBlock, 1));
                     GraphSetColour(0);
                 }
             } else if (code == 13 || code == 27) {

@@ -7,8 +7,12 @@
 FormulaPlan Plan;
 
 namespace {
-bool IsOperand(char t) { return t == TokenX || t == TokenZ || t == TokenNumber; }
-bool IsFunction(char t) { return t == TokenSin || t == TokenCos; }
+bool IsOperand(char t) {
+    return t == TokenX || t == TokenZ || t == TokenNumber;
+}
+bool IsFunction(char t) {
+    return t == TokenSin || t == TokenCos;
+}
 
 // The working token string of the reduction, with a slot for every operand token.
 struct Reduction {
@@ -111,7 +115,11 @@ void MakePlan(const CompiledFormula& f, FormulaPlan& plan) {
                 r.ReduceFunction(p);
                 continue;
             }
-            const Op op = cls == '^' ? Op::Pow : cls == '/' ? Op::Div : cls == '*' ? Op::Mul : cls == '-' ? Op::Sub : Op::Add;
+            const Op op = cls == '^'   ? Op::Pow
+                          : cls == '/' ? Op::Div
+                          : cls == '*' ? Op::Mul
+                          : cls == '-' ? Op::Sub
+                                       : Op::Add;
             const std::uint16_t res = r.Emit(op, r.Slot[p - 1], r.Slot[p + 1]);
             r.Remove(p, 2);
             r.Tokens[p - 1] = TokenNumber;

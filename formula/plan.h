@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "formula/formula.h"
@@ -59,7 +60,13 @@ inline double Power(double a, double b) {
 inline constexpr double Fallback = 100.0;
 inline constexpr double Largest = 65535.0;
 
-inline double FinalValue(double v) { return v > Largest ? Fallback : v; }
+// The result of an evaluation. A value that is not a number is given as the one quiet NaN:
+// which of two NaN operands an operation passes on is the compiler's choice, and the drawing
+// drops every NaN alike.
+inline double FinalValue(double v) {
+    if (v != v) return std::numeric_limits<double>::quiet_NaN();
+    return v > Largest ? Fallback : v;
+}
 
 // Evaluates the formula in force along rows: z fixed, x running through the same sequence in
 // every row. What depends on x alone is computed once for the sequence, what depends on z
@@ -77,11 +84,11 @@ struct RowEvaluator {
     const double* Xs = nullptr;
     int N = 0;
     bool Hoisted = false;
-    std::vector<double> XValues;       // per slot that depends on x alone: N values
+    std::vector<double> XValues;        // per slot that depends on x alone: N values
     std::vector<std::uint8_t> XZeroDiv; // per point: a division by zero in the x-only part
-    std::vector<int> XSlotIndex;       // slot -> row in XValues, or -1
-    std::vector<double> Work;          // per slot that depends on both: one chunk of values
-    std::vector<std::uint8_t> ZeroDiv; // per point of a chunk
-    std::vector<double> ChunkX;        // x-only values of a chunk when not hoisted
+    std::vector<int> XSlotIndex;        // slot -> row in XValues, or -1
+    std::vector<double> Work;           // per slot that depends on both: one chunk of values
+    std::vector<std::uint8_t> ZeroDiv;  // per point of a chunk
+    std::vector<double> ChunkX;         // x-only values of a chunk when not hoisted
     std::vector<std::uint8_t> ChunkXZeroDiv;
 };

@@ -95,7 +95,8 @@ void RowEvaluator::Prepare(const double* xs, int n) {
 
 // The instructions that depend on x alone, for the points start .. start + n - 1; slot k of
 // them is kept at values + k * stride.
-void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride) {
+void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
+                                int stride) {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
         if (s == SlotX) return {Xs + start, true};
@@ -127,7 +128,8 @@ void RowEvaluator::EvaluateChunk(double z, int start, int n, double* out, bool h
     bool zZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] == Depends::Z) s[in.Dst] = Scalar(in.Code, s[in.A], s[in.B], zZeroDiv);
+        if (Plan.Kind[in.Dst] == Depends::Z)
+            s[in.Dst] = Scalar(in.Code, s[in.A], s[in.B], zZeroDiv);
     }
 
     const double* xv;
@@ -156,8 +158,8 @@ void RowEvaluator::EvaluateChunk(double z, int start, int n, double* out, bool h
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] != Depends::XZ) continue;
-        Run(in, n, operand(in.A), operand(in.B), Work.data() + static_cast<std::size_t>(in.Dst) * Chunk,
-            ZeroDiv.data());
+        Run(in, n, operand(in.A), operand(in.B),
+            Work.data() + static_cast<std::size_t>(in.Dst) * Chunk, ZeroDiv.data());
     }
     const Operand result = operand(Plan.Result);
     if (zZeroDiv) {

@@ -104,7 +104,9 @@ constexpr KeyInfo Info(PcKey k) {
     }
 }
 
-bool IsPadDigit(PcKey k) { return k >= PcKey::Pad0 && k <= PcKey::PadPeriod; }
+bool IsPadDigit(PcKey k) {
+    return k >= PcKey::Pad0 && k <= PcKey::PadPeriod;
+}
 
 // Function 00h's codes for the cursor keys with Ctrl held.
 std::uint8_t CtrlCursor(std::uint8_t scan) {
@@ -133,14 +135,16 @@ BiosKey TranslateKey(PcKey key, KeyModifiers mods) {
                 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
                 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
             for (int i = 0; i < 26; ++i)
-                if (letters[i] == scan) return {true, false, {scan, static_cast<std::uint8_t>(i + 1)}};
+                if (letters[i] == scan)
+                    return {true, false, {scan, static_cast<std::uint8_t>(i + 1)}};
             return {true, false, {scan, 0}};
         }
         return {true, true, {scan, 0}};
     case 1: // Esc, Backspace, Tab, Enter
         if (mods.Alt) return {true, false, {scan, 0}};
         if (key == PcKey::Tab && mods.Shift) return {true, false, {scan, 0}};
-        if ((key == PcKey::Enter || key == PcKey::PadEnter) && mods.Ctrl) return {true, false, {scan, 10}};
+        if ((key == PcKey::Enter || key == PcKey::PadEnter) && mods.Ctrl)
+            return {true, false, {scan, 10}};
         if (key == PcKey::Backspace && mods.Ctrl) return {true, false, {scan, 127}};
         return {true, false, {scan, info.Char}};
     case 2: // F1..F10

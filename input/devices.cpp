@@ -11,9 +11,13 @@ bool BiosStoreKey(Keystroke key) {
     return true;
 }
 
-bool BiosKeyWaiting() { return Bios.Head != Bios.Tail; }
+bool BiosKeyWaiting() {
+    return Bios.Head != Bios.Tail;
+}
 
-Keystroke BiosPeekKey() { return Bios.Buffer[Bios.Head]; }
+Keystroke BiosPeekKey() {
+    return Bios.Buffer[Bios.Head];
+}
 
 Keystroke BiosTakeKey() {
     const Keystroke key = Bios.Buffer[Bios.Head];
@@ -26,4 +30,6 @@ int BiosKeysWaiting() {
     return (Bios.Tail - Bios.Head + n) % n;
 }
 
-void BiosToggleScrollLock() { Bios.Flags ^= ScrollLockBit; }
+void BiosToggleScrollLock() {
+    Bios.Flags ^= ScrollLockBit;
+}

@@ -20,9 +20,19 @@ bool KeyPressed() {
     return BiosKeyWaiting();
 }
 
-std::uint8_t ReadScanCode() { return WaitForKeystroke().Scan; }
-std::uint8_t ReadKeyChar() { return WaitForKeystroke().Char; }
+std::uint8_t ReadScanCode() {
+    return WaitForKeystroke().Scan;
+}
+std::uint8_t ReadKeyChar() {
+    return WaitForKeystroke().Char;
+}
 
-bool ScrollLockOn() { return (Bios.Flags & ScrollLockBit) != 0; }
-void SetScrollLock() { Bios.Flags = static_cast<std::uint8_t>(Bios.Flags | ScrollLockBit); }
-void ClearScrollLock() { Bios.Flags = static_cast<std::uint8_t>(Bios.Flags & ~ScrollLockBit); }
+bool ScrollLockOn() {
+    return (Bios.Flags & ScrollLockBit) != 0;
+}
+void SetScrollLock() {
+    Bios.Flags = static_cast<std::uint8_t>(Bios.Flags | ScrollLockBit);
+}
+void ClearScrollLock() {
+    Bios.Flags = static_cast<std::uint8_t>(Bios.Flags & ~ScrollLockBit);
+}

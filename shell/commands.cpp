@@ -27,7 +27,9 @@ enum Scan : std::uint8_t {
     ScanPgUp = 0x49,
 };
 
-Outcome Zoomed(bool done) { return done ? Outcome::Redraw : Outcome::KeepWaiting; }
+Outcome Zoomed(bool done) {
+    return done ? Outcome::Redraw : Outcome::KeepWaiting;
+}
 
 void ShowHelp() {
     HelpWindow(MousePresent);
@@ -51,12 +53,30 @@ Outcome KeyCommand(std::uint8_t sc) {
     switch (sc) {
     case ScanLeft: scroll ? ShiftX(-ss) : SwingZAxis(-rs); return Outcome::Redraw;
     case ScanRight: scroll ? ShiftX(+ss) : SwingZAxis(+rs); return Outcome::Redraw;
-    case ScanUp: if (scroll) return Outcome::KeepWaiting; TiltZAxis(-rs); return Outcome::Redraw;
-    case ScanDown: if (scroll) return Outcome::KeepWaiting; TiltZAxis(+rs); return Outcome::Redraw;
-    case ScanHome: if (scroll) return Outcome::KeepWaiting; RotateAboutZ(-rs); return Outcome::Redraw;
-    case ScanPgDn: if (scroll) return Outcome::KeepWaiting; RotateAboutZ(+rs); return Outcome::Redraw;
-    case ScanEnd: if (!scroll) return Outcome::KeepWaiting; ShiftZ(-ss); return Outcome::Redraw;
-    case ScanPgUp: if (!scroll) return Outcome::KeepWaiting; ShiftZ(+ss); return Outcome::Redraw;
+    case ScanUp:
+        if (scroll) return Outcome::KeepWaiting;
+        TiltZAxis(-rs);
+        return Outcome::Redraw;
+    case ScanDown:
+        if (scroll) return Outcome::KeepWaiting;
+        TiltZAxis(+rs);
+        return Outcome::Redraw;
+    case ScanHome:
+        if (scroll) return Outcome::KeepWaiting;
+        RotateAboutZ(-rs);
+        return Outcome::Redraw;
+    case ScanPgDn:
+        if (scroll) return Outcome::KeepWaiting;
+        RotateAboutZ(+rs);
+        return Outcome::Redraw;
+    case ScanEnd:
+        if (!scroll) return Outcome::KeepWaiting;
+        ShiftZ(-ss);
+        return Outcome::Redraw;
+    case ScanPgUp:
+        if (!scroll) return Outcome::KeepWaiting;
+        ShiftZ(+ss);
+        return Outcome::Redraw;
     default: return Outcome::KeepWaiting;
     }
 }
@@ -139,8 +159,10 @@ Outcome MenuCommand(std::int32_t x) {
 Outcome MouseCommand() {
     std::uint16_t x, y, buttons;
     MouseGetState(x, y, buttons);
-    if (y < 8 && !MenuShown) ToggleMenuBar();
-    else if (y > 8 && MenuShown) ToggleMenuBar();
+    if (y < 8 && !MenuShown)
+        ToggleMenuBar();
+    else if (y > 8 && MenuShown)
+        ToggleMenuBar();
     if (buttons != 1) return Outcome::KeepWaiting;
     const Outcome zone = ZoneCommand(x, y);
     if (zone != Outcome::KeepWaiting) return zone;

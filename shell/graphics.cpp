@@ -40,7 +40,8 @@ void FillRows(long long x1, long long y1, long long x2, long long y2, std::uint8
     if (x1 > x2 || y1 > y2) return;
     Page& page = ActivePageData();
     for (long long y = y1; y <= y2; ++y)
-        std::memset(&page[y * ScreenWidth + x1], colour & 15, static_cast<std::size_t>(x2 - x1 + 1));
+        std::memset(&page[y * ScreenWidth + x1], colour & 15,
+                    static_cast<std::size_t>(x2 - x1 + 1));
 }
 } // namespace
 
@@ -73,8 +74,12 @@ void GraphClose() {
     HostCloseScreen();
 }
 
-int GraphMaxX() { return ScreenWidth - 1; }
-int GraphMaxY() { return ScreenHeight - 1; }
+int GraphMaxX() {
+    return ScreenWidth - 1;
+}
+int GraphMaxY() {
+    return ScreenHeight - 1;
+}
 
 void GraphSetColour(int colour) {
     GraphRequireOpen();
@@ -110,7 +115,8 @@ void GraphText(int x, int y, std::string_view text) {
         const auto& glyph = Font8x8[static_cast<unsigned char>(ch)];
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
-                if (glyph[row] & (0x80 >> col)) Plot(left + col, static_cast<long long>(y) + row, Graphics.Colour);
+                if (glyph[row] & (0x80 >> col))
+                    Plot(left + col, static_cast<long long>(y) + row, Graphics.Colour);
         left += 8;
     }
     MarkActivePageChanged();

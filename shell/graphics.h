@@ -59,5 +59,9 @@ void GraphSetVisualPage(int page);
 void GraphRequireOpen();
 
 // The page being drawn on, for the drawing loops that put many pixels of their own.
-inline Page& ActivePageData() { return Graphics.Pages[Graphics.ActivePage]; }
-inline void MarkActivePageChanged() { ++Graphics.Changes[Graphics.ActivePage]; }
+inline Page& ActivePageData() {
+    return Graphics.Pages[Graphics.ActivePage];
+}
+inline void MarkActivePageChanged() {
+    ++Graphics.Changes[Graphics.ActivePage];
+}

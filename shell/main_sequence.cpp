@@ -15,7 +15,9 @@ void* MenuImage;
 bool MenuShown;
 std::int16_t ActivePage;
 
-std::int16_t OtherPage(std::int16_t page) { return page == 0 ? 1 : 0; }
+std::int16_t OtherPage(std::int16_t page) {
+    return page == 0 ? 1 : 0;
+}
 
 int CountArguments(std::string_view commandLine) {
     int words = 0;

@@ -1,1 +1,83 @@
 #include <gtest/gtest.h>
+
+#include "formula/formula.h"
+#include "tests/harness.h"
+
+namespace {
+class EntryTest : public ProgramTest {
+  protected:
+    // The first formula window as it stands when the script runs out (nothing else drawn).
+    const Page& Window() { return Graphics.Pages[0]; }
+    // Whether the 8 x 8 cell at (x, 68) holds glyph c in black on white.
+    bool CellShows(int x, char c) {
+        const auto& g = Font8x8[static_cast<unsigned char>(c)];
+        for (int r = 0; r < 8; ++r)
+            for (int k = 0; k < 8; ++k)
+                if (Pixel(Window(), x + k, 68 + r) != ((g[r] & (0x80 >> k)) ? 0 : 15)) return false;
+        return true;
+    }
+};
+
+TEST_F(EntryTest, WindowLayout) {
+    RunScript({});
+    const Page& p = Window();
+    EXPECT_EQ(Pixel(p, 170, 50), 15);
+    EXPECT_EQ(Pixel(p, 470, 80), 15);
+    EXPECT_EQ(Pixel(p, 169, 50), 0);
+    EXPECT_EQ(Pixel(p, 471, 80), 0);
+    EXPECT_EQ(Pixel(p, 173, 53), 0);
+    EXPECT_EQ(Pixel(p, 467, 77), 0);
+    EXPECT_EQ(Pixel(p, 174, 54), 15);
+}
+
+TEST_F(EntryTest, KeepsThirtyFiveCharacters) {
+    RunScript(Type("abcdefghijklmnopqrstuvwxyz0123456789ABCD"));
+    EXPECT_TRUE(CellShows(180, 'a'));
+    EXPECT_TRUE(CellShows(452, '8')); // the 35th character
+    for (int x = 460; x < 467; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15);
+}
+
+TEST_F(EntryTest, BackspacePaintsTheCellWhiteAndTheNextCharacterTakesIt) {
+    RunScript(Type("abc\bQ"));
+    EXPECT_TRUE(CellShows(180, 'a'));
+    EXPECT_TRUE(CellShows(188, 'b'));
+    EXPECT_TRUE(CellShows(196, 'Q'));
+    RunScript(Type("\b\b"));
+}
+
+TEST_F(EntryTest, IgnoresCodesOutsideTheAcceptedSet) {
+    std::vector<ScriptStep> script = {Key(0x48, 0), Key(0x10, 123), Key(0x10, 127), Key(0x21, 0xA4),
+                                      Key(0x0F, 9)};
+    Add(script, Type("x\r"));
+    EXPECT_EQ(RunScript(script), 0);
+    EXPECT_EQ(TokenCount, 1);
+}
+
+TEST_F(EntryTest, LowerCaseIsEchoedAndCompiledAsUpperCase) {
+    RunScript(Type("sin x\r"));
+    EXPECT_EQ(TokenCount, 2);
+    EXPECT_EQ(FormulaCode[1], 's');
+    ResetProgramState();
+    RunScript(Type("sin x"));
+    EXPECT_TRUE(CellShows(180, 's'));
+}
+
+TEST_F(EntryTest, RejectedTextThenEscAtTheFirstOpeningEndsTheProgram) {
+    EXPECT_EQ(RunScript(Type("x+\r\x1b")), 0);
+    EXPECT_FALSE(Scripted.ScriptUsedUp);
+    EXPECT_EQ(TokenCount, 0);
+    EXPECT_EQ(Scripted.Flips.size(), 1u);
+    // The window was drawn anew: the rejected text is gone.
+    for (int x = 180; x < 200; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15);
+}
+
+TEST_F(EntryTest, EscWithAFormulaInForceKeepsIt) {
+    auto script = WithFormula("x*z");
+    Add(script, Key(Scan::F3));
+    Add(script, Type("2+\r1\x1b")); // rejected, then Esc
+    EXPECT_EQ(RunScript(script), 0);
+    EXPECT_EQ(TokenCount, 3);
+    EXPECT_EQ(FormulaCode[3], 'z');
+    EXPECT_EQ(Graphics.Colour, 15);
+}
+} // namespace

@@ -1,1 +1,210 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formula/formula.h"
+#include "formula/plan.h"
+#include "tests/reference.h"
+
+namespace {
+std::string Tokens(const CompiledFormula& f) {
+    return std::string(f.Code.data() + 1, f.Count);
+}
+
+struct CompileCase {
+    const char* Text;
+    const char* Tokens;
+    std::map<int, double> Entries;
+    const char* Names;
+};
+
+TEST(CompileFormula, WorkedExamples) {
+    const CompileCase cases[] = {
+        {"x^2+1", "x^ + ", {{3, 2}, {5, 1}}, "XZ"},
+        {"-sin x", " -sx", {{1, 0}}, "XZ"},
+        {"A*B+2.5", "x*z+ ", {{5, 2.5}}, "AZ"},
+        {"z*t", "x*z", {}, "ZT"},
+        {"T^2", "x^ ", {{3, 2}}, "XZ"},
+        {"sin x * cos z", "sx*cz", {}, "XZ"},
+        {"x*x - z/2", "x*x-z/ ", {{7, 2}}, "XZ"},
+        {"3", " ", {{1, 3}}, "  "},
+        {"2x", " x", {{1, 2}}, "XZ"},
+        {"SINX+COSZ", "sx+cz", {}, "XZ"},
+        {"1 2", " ", {{1, 12}}, "  "},
+        {"XSINX", "xsx", {}, "XZ"},
+        {"(", "x", {}, "XZ"},
+        {"$+$", "x+x", {}, "XZ"},
+        {"5.", " ", {{1, 5}}, "  "},
+        {"-2", " - ", {{1, 0}, {3, 2}}, "  "},
+        {"2SINX", " sx", {{1, 2}}, "XZ"},
+        {"X+SIN", "x+s", {}, "XZ"},
+        {"SIN-X", "s-x", {}, "XZ"},
+        {"SIN COS X", "scx", {}, "XZ"},
+        {"z+a", "x+z", {}, "ZT"},
+        {"q*z", "x*z", {}, "QZ"},
+    };
+    for (const auto& c : cases) {
+        CompiledFormula f{};
+        ASSERT_TRUE(CompileFormula(c.Text, f)) << c.Text;
+        EXPECT_EQ(Tokens(f), c.Tokens) << c.Text;
+        EXPECT_EQ(f.Count, std::strlen(c.Tokens)) << c.Text;
+        for (auto [k, v] : c.Entries) EXPECT_EQ(f.Table[k], v) << c.Text << " entry " << k;
+        EXPECT_EQ(std::string(f.Names.data(), 2), c.Names) << c.Text;
+    }
+}
+
+TEST(CompileFormula, RejectionsLeaveTheFormulaUntouched) {
+    const char* rejected[] = {"X+",    "*X",  "X*-1", "XY",   "X2",  "X+Y+W", "SIN(X)",
+                              "1.2.3", ".5",  "-",    "X^-1", "--X", "XX",    "X.5",
+                              "",      "   ", "1..",  "Z Z",  "x x"};
+    CompiledFormula before{};
+    ASSERT_TRUE(CompileFormula("x^2+1", before));
+    for (const char* text : rejected) {
+        CompiledFormula f = before;
+        EXPECT_FALSE(CompileFormula(text, f)) << text;
+        EXPECT_EQ(std::memcmp(&f, &before, sizeof f), 0) << text;
+    }
+    // More than 255 tokens.
+    std::string longText = "X";
+    for (int i = 0; i < 127; ++i) longText += "+X";
+    CompiledFormula f{};
+    EXPECT_TRUE(CompileFormula(longText, f));
+    EXPECT_EQ(f.Count, 255);
+    EXPECT_FALSE(CompileFormula(longText + "+X", f));
+    EXPECT_FALSE(CompileFormula("-" + longText, f));
+}
+
+double Eval(const char* text, double x, double z = 0) {
+    CompiledFormula f{};
+    EXPECT_TRUE(CompileFormula(text, f)) << text;
+    InstallFormula(f);
+    const double fast = EvaluateFormula(x, z);
+    const double ref = ReferenceEvaluate(f, x, z);
+    EXPECT_EQ(std::memcmp(&fast, &ref, sizeof fast), 0) << text << " at " << x << ", " << z;
+    return fast;
+}
+
+TEST(EvaluateFormula, ValuesOfTheReduction) {
+    const struct {
+        const char* Text;
+        double X, Z, Expected;
+    } cases[] = {
+        {"x^2+1", 3, 0, 10},    {"x", 3, 0, 3},          {"z", 3, 7, 3},
+        {"1/x", 0, 0, 100},     {"x*10000", 10, 0, 100}, {"x*10000", -10, 0, -100000},
+        {"65535", 0, 0, 65535}, {"65535.5", 0, 0, 100},  {"-70000", 0, 0, -70000},
+        {"7", 1, 1, 7},         {"5+1/X", 0, 0, 100},    {"2^3^2", 0, 0, 64},
+        {"2*3^2", 0, 0, 18},    {"X-1-1", 5, 0, 3},      {"2X", 123, 0, 2},
+        {"X+2SINX", 1, 0, 3},   {"8/2*2", 0, 0, 8},      {"X-2+3", 4, 0, 5},
+        {"1-2+3", 0, 0, 2},     {"-X^2", 3, 0, -9},      {"X^2", -3, 0, 9},
+        {"X^3", -2, 0, -8},     {"X^Y", 0, 2, 0},        {"X^Y", 0, 0, 1},
+        {"X+SIN", 4, 0, 4},     {"COS-X", 4, 0, -3},     {"1/0*X", 5, 5, 100},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(Eval(c.Text, c.X, c.Z), c.Expected, 1e-9) << c.Text;
+    EXPECT_NEAR(Eval("-sin x * cos z + x^2", 0.5, 0.25), -0.214521, 1e-6);
+    EXPECT_EQ(Eval("SIN X * COS Z", 0.3, 0.7), std::sin(0.3) * std::cos(0.7));
+    EXPECT_EQ(Eval("SIN X + 2", 0.3), std::sin(0.3) + 2);
+    EXPECT_EQ(Eval("SIN X^2", 0.3), std::exp(2 * std::log(std::sin(0.3))));
+    EXPECT_EQ(Eval("SIN 2*X", 0.3), std::sin(2.0) * 0.3);
+    EXPECT_EQ(Eval("SIN COS X", 0.3), std::sin(std::cos(0.3)));
+    EXPECT_EQ(Eval("COS SIN X", 0.3), std::cos(std::sin(0.3)));
+    EXPECT_EQ(Eval("SIN SIN X", 0.3), std::sin(std::sin(0.3)));
+    EXPECT_TRUE(std::isnan(Eval("X^0.5", -4)));
+    EXPECT_EQ(Eval("X^Y", 0, -1), 100); // +infinity is above 65535
+    EXPECT_EQ(Eval("X^50", 10), 100);
+    EXPECT_EQ(Eval("0-X^400", 10), -INFINITY);
+}
+
+TEST(EvaluateFormula, LeavesTheCompiledFormulaAlone) {
+    CompiledFormula f{};
+    ASSERT_TRUE(CompileFormula("x*x - z/2", f));
+    InstallFormula(f);
+    const auto code = FormulaCode;
+    const auto table = ConstTable;
+    EXPECT_EQ(EvaluateFormula(1.5, 2), EvaluateFormula(1.5, 2));
+    ReferenceEvaluate(f, 1.5, 2);
+    EXPECT_EQ(FormulaCode, code);
+    EXPECT_EQ(ConstTable, table);
+    EXPECT_EQ(TokenCount, 7);
+}
+
+// Formulas built from the whole language, joined or not, with every kind of token.
+std::string RandomFormula(std::mt19937& rng) {
+    static const char* operands[] = {"X",   "Z",  "0",     "1",      "2", "0.5",
+                                     "3.7", "10", "65535", "100000", "X", "Z"};
+    static const char* ops[] = {"+", "-", "*", "/", "^"};
+    std::uniform_int_distribution<int> len(1, 12), pick(0, 99);
+    std::string s = pick(rng) < 15 ? "-" : "";
+    const int n = len(rng);
+    for (int i = 0; i < n; ++i) {
+        while (pick(rng) < 25) s += pick(rng) < 50 ? "SIN " : "COS ";
+        s += operands[pick(rng) % 12];
+        if (i + 1 < n) {
+            if (pick(rng) < 5) s += pick(rng) < 50 ? "SIN" : "2"; // glued: 2X, XSIN ...
+            s += ops[pick(rng) % 5];
+        } else if (pick(rng) < 5) {
+            s += "SIN";
+        }
+    }
+    return s;
+}
+
+TEST(EvaluateFormula, FastEvaluatorEqualsTheReductionBitForBit) {
+    std::mt19937 rng(20261222);
+    const double points[] = {0,      -0.0,  1,      -1,       0.5,       -10, 10, 9.95, -3.3,
+                             1e-300, 1e300, -1e300, INFINITY, -INFINITY, NAN, 2,  3};
+    int formulas = 0;
+    std::vector<double> xs(std::begin(points), std::end(points));
+    std::vector<double> row(xs.size());
+    for (int i = 0; i < 4000; ++i) {
+        const std::string text = RandomFormula(rng);
+        CompiledFormula f{};
+        if (!CompileFormula(text, f)) continue;
+        ++formulas;
+        InstallFormula(f);
+        RowEvaluator rows;
+        rows.Prepare(xs.data(), static_cast<int>(xs.size()));
+        for (double z : points) {
+            rows.Evaluate(z, row.data());
+            for (std::size_t k = 0; k < xs.size(); ++k) {
+                const double ref = ReferenceEvaluate(f, xs[k], z);
+                const double fast = EvaluateFormula(xs[k], z);
+                ASSERT_EQ(std::memcmp(&ref, &fast, sizeof ref), 0)
+                    << text << " at " << xs[k] << ", " << z;
+                ASSERT_EQ(std::memcmp(&ref, &row[k], sizeof ref), 0)
+                    << text << " row at " << xs[k] << ", " << z;
+            }
+        }
+    }
+    EXPECT_GT(formulas, 2000);
+}
+
+TEST(EvaluateFormula, RowsEqualTheReductionAlongAMeshRow) {
+    // Long rows go through the evaluator in chunks, and very long ones without hoisting.
+    for (int n : {1, 400, 2001, 70000}) {
+        std::vector<double> xs;
+        for (int i = 0; i < n; ++i) xs.push_back(-10 + i * (20.0 / n));
+        for (const char* text :
+             {"sin x * cos z", "x*x - z/2", "-sin x * cos z + x^2", "2^x/z", "1/(x", "z/x+cos z"}) {
+            CompiledFormula f{};
+            if (!CompileFormula(text, f)) continue;
+            InstallFormula(f);
+            RowEvaluator rows;
+            rows.Prepare(xs.data(), n);
+            std::vector<double> out(n);
+            for (double z : {-10.0, 0.0, 3.25}) {
+                rows.Evaluate(z, out.data());
+                for (int i = 0; i < n; i += (n > 5000 ? 7 : 1)) {
+                    const double ref = ReferenceEvaluate(f, xs[i], z);
+                    ASSERT_EQ(std::memcmp(&ref, &out[i], sizeof ref), 0)
+                        << text << " n=" << n << " i=" << i;
+                }
+            }
+        }
+    }
+}
+} // namespace

@@ -1,1 +1,198 @@
 #include <gtest/gtest.h>
+
+#include "host/keymap.h"
+#include "host/typematic.h"
+#include "input/devices.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "tests/harness.h"
+
+namespace {
+class InputTest : public ProgramTest {};
+
+TEST_F(InputTest, BufferHoldsFifteenKeystrokes) {
+    for (int i = 0; i < 15; ++i) EXPECT_TRUE(BiosStoreKey({static_cast<std::uint8_t>(i + 1), 0}));
+    EXPECT_FALSE(BiosStoreKey({0x50, 0}));
+    EXPECT_EQ(BiosKeysWaiting(), 15);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(ReadScanCode(), i + 1);
+}
+
+TEST_F(InputTest, KeyPressedKeepsTheKeystrokeAndFlushDropsAll) {
+    BiosStoreKey({0x1E, 'a'});
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadScanCode(), 0x1E); // the scan code, not the character
+    BiosStoreKey({0x3B, 0});
+    EXPECT_EQ(ReadKeyChar(), 0); // F1 types nothing
+    for (int i = 0; i < 3; ++i) BiosStoreKey({0x1E, 'a'});
+    FlushKeyboard();
+    EXPECT_EQ(BiosKeysWaiting(), 0);
+    FlushKeyboard();              // returns at once on an empty buffer
+    EXPECT_EQ(Scripted.Next, 0u); // and takes nothing from the script
+}
+
+TEST_F(InputTest, ReadWaitsForTheNextKeystroke) {
+    Scripted.Script = {MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')};
+    Mouse.Installed = true;
+    EXPECT_EQ(ReadKeyChar(), 'a');
+    EXPECT_TRUE(ScrollLockOn()); // the flag changed though no keystroke came
+    EXPECT_EQ(Mouse.X, 5);
+}
+
+TEST_F(InputTest, ScrollLockServicesTouchTheirBitAlone) {
+    for (std::uint8_t flags : {0x00, 0xFF, 0x6F, 0x10, 0x80}) {
+        Bios.Flags = flags;
+        SetScrollLock();
+        EXPECT_EQ(Bios.Flags, flags | 0x10);
+        EXPECT_TRUE(ScrollLockOn());
+        ClearScrollLock();
+        EXPECT_EQ(Bios.Flags, flags & 0xEF);
+        EXPECT_FALSE(ScrollLockOn());
+    }
+}
+
+TEST_F(InputTest, HideAndShowNest) {
+    Scripted.MouseButtonsReported = 2;
+    EXPECT_EQ(MouseReset(), 2);
+    EXPECT_EQ(Mouse.HideLevel, 1); // hidden after a reset
+    MouseShow();
+    EXPECT_EQ(Mouse.HideLevel, 0);
+    MouseHide();
+    MouseHide();
+    MouseShow();
+    EXPECT_GT(Mouse.HideLevel, 0);
+    MouseShow();
+    MouseShow(); // an extra show is harmless
+    EXPECT_EQ(Mouse.HideLevel, 0);
+    MouseHide();
+    EXPECT_EQ(Mouse.HideLevel, 1);
+}
+
+TEST_F(InputTest, MouseStateReportsTheWholeButtonWord) {
+    MouseReset();
+    Scripted.Script = {MouseAt(100, 50, 3)};
+    KeyPressed(); // the program polls: the next script step arrives
+    std::uint16_t x, y, b;
+    MouseGetState(x, y, b);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 50);
+    EXPECT_EQ(b, 3);
+    MouseMoveTo(700, -5);
+    MouseGetState(x, y, b);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 0);
+}
+
+TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
+    Scripted.MouseButtonsReported = 0;
+    EXPECT_EQ(MouseReset(), 0);
+    MouseShow();
+    MouseHide();
+    MouseMoveTo(10, 10);
+    MouseSetPage(1);
+    Scripted.Script = {MouseAt(5, 3, 1)};
+    KeyPressed();
+    std::uint16_t x, y, b;
+    MouseGetState(x, y, b);
+    EXPECT_EQ(b, 0);
+    EXPECT_GT(y, 8); // no menu bar
+}
+
+KeyModifiers Mods(bool shift = false, bool ctrl = false, bool alt = false, bool num = false) {
+    return {shift, ctrl, alt, num};
+}
+
+TEST(KeyMap, KeypadKeysKeepTheirScanCodesInBothNumLockStates) {
+    const struct {
+        PcKey Key;
+        std::uint8_t Scan;
+        char Digit;
+    } pad[] = {{PcKey::Pad7, 0x47, '7'},     {PcKey::Pad8, 0x48, '8'}, {PcKey::Pad9, 0x49, '9'},
+               {PcKey::Pad4, 0x4B, '4'},     {PcKey::Pad6, 0x4D, '6'}, {PcKey::Pad1, 0x4F, '1'},
+               {PcKey::Pad2, 0x50, '2'},     {PcKey::Pad3, 0x51, '3'}, {PcKey::Pad0, 0x52, '0'},
+               {PcKey::PadPeriod, 0x53, '.'}};
+    for (const auto& p : pad) {
+        const BiosKey off = TranslateKey(p.Key, Mods());
+        const BiosKey on = TranslateKey(p.Key, Mods(false, false, false, true));
+        EXPECT_TRUE(off.Reported && on.Reported);
+        EXPECT_EQ(off.Key.Scan, p.Scan);
+        EXPECT_EQ(on.Key.Scan, p.Scan);
+        EXPECT_EQ(off.Key.Char, 0);
+        EXPECT_EQ(on.Key.Char, p.Digit);
+        EXPECT_FALSE(on.TakesText);
+    }
+    EXPECT_FALSE(TranslateKey(PcKey::Pad5, Mods()).Reported);
+    EXPECT_EQ(TranslateKey(PcKey::Pad5, Mods(false, false, false, true)).Key.Char, '5');
+}
+
+TEST(KeyMap, TheBiosCodesOfTheCommandKeys) {
+    const struct {
+        PcKey Key;
+        KeyModifiers Mods;
+        std::uint8_t Scan, Char;
+    } cases[] = {
+        {PcKey::Esc, Mods(), 0x01, 27},
+        {PcKey::Backspace, Mods(), 0x0E, 8},
+        {PcKey::Enter, Mods(), 0x1C, 13},
+        {PcKey::PadEnter, Mods(), 0x1C, 13},
+        {PcKey::Tab, Mods(), 0x0F, 9},
+        {PcKey::F1, Mods(), 0x3B, 0},
+        {PcKey::F2, Mods(), 0x3C, 0},
+        {PcKey::F3, Mods(), 0x3D, 0},
+        {PcKey::F1, Mods(true), 0x54, 0},
+        {PcKey::PadStar, Mods(), 0x37, '*'},
+        {PcKey::PadPlus, Mods(), 0x4E, '+'},
+        {PcKey::PadMinus, Mods(), 0x4A, '-'},
+        {PcKey::Left, Mods(), 0x4B, 0},
+        {PcKey::Right, Mods(), 0x4D, 0},
+        {PcKey::Up, Mods(), 0x48, 0},
+        {PcKey::Down, Mods(), 0x50, 0},
+        {PcKey::Home, Mods(), 0x47, 0},
+        {PcKey::End, Mods(), 0x4F, 0},
+        {PcKey::PageUp, Mods(), 0x49, 0},
+        {PcKey::PageDown, Mods(), 0x51, 0},
+        {PcKey::A, Mods(false, true), 0x1E, 1},
+        {PcKey::Z, Mods(false, true), 0x2C, 26},
+        {PcKey::X, Mods(false, false, true), 0x2D, 0},
+    };
+    for (const auto& c : cases) {
+        const BiosKey k = TranslateKey(c.Key, c.Mods);
+        EXPECT_TRUE(k.Reported);
+        EXPECT_FALSE(k.TakesText);
+        EXPECT_EQ(k.Key.Scan, c.Scan) << static_cast<int>(c.Key);
+        EXPECT_EQ(k.Key.Char, c.Char) << static_cast<int>(c.Key);
+    }
+    // Keys that type text take their character from the user's layout.
+    const BiosKey minus = TranslateKey(PcKey::Minus, Mods());
+    EXPECT_TRUE(minus.TakesText);
+    EXPECT_EQ(minus.Key.Scan, 0x0C);
+    EXPECT_EQ(TranslateKey(PcKey::D8, Mods(true)).Key.Scan, 0x09);
+    EXPECT_FALSE(TranslateKey(PcKey::F11, Mods()).Reported);
+    EXPECT_FALSE(TranslateKey(PcKey::F12, Mods()).Reported);
+}
+
+TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {
+    ButtonTypematic b;
+    b.Press();
+    b.Release(); // press and release between two polls: still seen once
+    EXPECT_TRUE(b.HeldAtPoll(1000));
+    EXPECT_FALSE(b.HeldAtPoll(1001));
+    EXPECT_FALSE(b.HeldAtPoll(3000));
+
+    b.Press();
+    EXPECT_TRUE(b.HeldAtPoll(5000));
+    int held = 0;
+    for (std::uint64_t t = 5001; t < 5500; ++t) held += b.HeldAtPoll(t);
+    EXPECT_EQ(held, 0); // the repeat delay
+    held = 0;
+    for (std::uint64_t t = 5500; t < 6000; ++t) held += b.HeldAtPoll(t);
+    EXPECT_EQ(held, 10); // then every 50 ms
+    b.Release();
+    EXPECT_FALSE(b.HeldAtPoll(7000));
+
+    b.Press();
+    b.Forget(); // pressed while a frame was drawn
+    b.Release();
+    EXPECT_FALSE(b.HeldAtPoll(8000));
+}
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "shell/graphics.h"
 #include "view/view.h"
@@ -14,7 +15,9 @@ struct Work {
     double X, Z;
 
     double Value(int q) const { return T[q] == TokenX ? X : T[q] == TokenZ ? Z : V[q]; }
-    bool IsOperand(int q) const { return q <= N && (T[q] == TokenX || T[q] == TokenZ || T[q] == TokenNumber); }
+    bool IsOperand(int q) const {
+        return q <= N && (T[q] == TokenX || T[q] == TokenZ || T[q] == TokenNumber);
+    }
     bool IsFunction(int q) const { return q <= N && (T[q] == TokenSin || T[q] == TokenCos); }
     void Remove(int at, int count) {
         for (int k = at; k + count <= N; ++k) {
@@ -82,6 +85,7 @@ double ReferenceEvaluate(const CompiledFormula& f, double x, double z) {
         }
     }
     const double v = w.Value(1);
+    if (std::isnan(v)) return std::numeric_limits<double>::quiet_NaN(); // one NaN for all
     return v > 65535 ? 100 : v;
 }
 

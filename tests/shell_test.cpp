@@ -1,1 +1,175 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "formula/formula.h"
+#include "input/devices.h"
+#include "shell/runtime.h"
+#include "shell/shell.h"
+#include "tests/harness.h"
+#include "view/view.h"
+
+namespace {
+// Runs the program with standard output sent to a file; gives back what was written.
+std::string RunWithOutput(const std::string& commandLine, int& code, const char* target = nullptr) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    char name[] = "/tmp/plot3d-outXXXXXX";
+    const int fd = target ? open(target, O_WRONLY) : mkstemp(name);
+    dup2(fd, 1);
+    code = RunScript({}, commandLine);
+    dup2(saved, 1);
+    close(saved);
+    std::string out;
+    if (!target) {
+        lseek(fd, 0, SEEK_SET);
+        char buf[512];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        unlink(name);
+    }
+    close(fd);
+    return out;
+}
+
+class ShellTest : public ProgramTest {};
+
+TEST_F(ShellTest, AnyArgumentWritesTheBannerAndTouchesNothingElse) {
+    Bios.Flags = ScrollLockBit;
+    int code = -1;
+    const std::string out = RunWithOutput("x", code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"
+                   "Версия 1.0   Собрано разработчиками plot3d, 2026\r\n");
+    EXPECT_EQ(Scripted.MouseResets, 0);
+    EXPECT_FALSE(Graphics.Opened);
+    EXPECT_EQ(Bios.Flags, ScrollLockBit);
+}
+
+TEST_F(ShellTest, CountsWordsOfTheCommandLine) {
+    EXPECT_EQ(CountArguments(""), 0);
+    EXPECT_EQ(CountArguments("   \t "), 0);
+    EXPECT_EQ(CountArguments("a"), 1);
+    EXPECT_EQ(CountArguments(" a \x01 bc\t d "), 3);
+}
+
+TEST_F(ShellTest, BlankCommandLineStartsTheInteractiveRun) {
+    EXPECT_EQ(RunScript(Type("\x1b"), "   "), 0);
+    EXPECT_EQ(Scripted.MouseResets, 2); // a three-button mouse: two resets
+}
+
+TEST_F(ShellTest, UnwritableOutputEndsWithCode101) {
+    int code = -1;
+    testing::internal::CaptureStderr();
+    RunWithOutput("x", code, "/dev/full");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST_F(ShellTest, MouseDetection) {
+    const struct {
+        std::uint16_t Buttons;
+        int Resets;
+        bool Present;
+    } cases[] = {{2, 1, true}, {3, 2, true}, {0xFFFF, 2, false}, {0, 2, false}, {1, 2, false}};
+    for (const auto& c : cases) {
+        ResetProgramState();
+        Scripted.MouseButtonsReported = c.Buttons;
+        RunScript(Type("\x1b"));
+        EXPECT_EQ(Scripted.MouseResets, c.Resets) << c.Buttons;
+        EXPECT_EQ(MousePresent, c.Present) << c.Buttons;
+    }
+}
+
+TEST_F(ShellTest, EscInTheFirstFormulaWindowEndsWithoutAFrame) {
+    Bios.Flags = ScrollLockBit | NumLockBit;
+    EXPECT_EQ(RunScript(Type("x\x1b")), 0);
+    EXPECT_FALSE(Scripted.ScriptUsedUp);
+    EXPECT_EQ(Scripted.Flips.size(), 1u); // the screen opening on page 0, no frame
+    EXPECT_EQ(Bios.Flags, NumLockBit);    // Scroll Lock off, the rest untouched
+    EXPECT_FALSE(Graphics.Opened);
+    EXPECT_EQ(Heap.Blocks, 0);
+    EXPECT_EQ(Heap.SizeMismatches, 0);
+}
+
+TEST_F(ShellTest, PageSequence) {
+    auto script = WithFormula("x");
+    Add(script, Key(Scan::PadStar, '*')); // Redraw
+    Add(script, Key(Scan::PadStar, '*')); // Redraw
+    Add(script, Key(Scan::Enter, 13));    // ResetAndRedraw
+    Add(script, Key(Scan::PadStar, '*'));
+    EXPECT_EQ(RunScript(script), 0);
+    // Opening, then each reset shows page 0 before its first frame shows page 1.
+    EXPECT_EQ(Scripted.FlipPages, (std::vector<int>{0, 0, 1, 0, 1, 0, 1, 0}));
+}
+
+TEST_F(ShellTest, ScrollLockIsOffWhileRunningAndAfterTheEnd) {
+    Bios.Flags = ScrollLockBit;
+    auto script = WithFormula("x");
+    Add(script, ScrollLockPress());
+    Add(script, Key(Scan::Esc, 27));
+    EXPECT_EQ(RunScript(script), 0);
+    EXPECT_FALSE(Bios.Flags & ScrollLockBit);
+    EXPECT_FALSE(Scripted.ScriptUsedUp);
+}
+
+TEST_F(ShellTest, MenuBitmapIsTakenOnceAndGivenBackWithItsSize) {
+    auto script = WithFormula("x");
+    Add(script, MouseAt(100, 3)); // shows the bar
+    EXPECT_EQ(RunScript(script), 0);
+    EXPECT_EQ(Heap.Blocks, 0);
+    EXPECT_EQ(Heap.InUse, 0u);
+    EXPECT_EQ(Heap.SizeMismatches, 0);
+    // The bar as shown: rows 0..7, columns 0..638, white with the black letters shifted.
+    const Page& frame = Scripted.Flips.back();
+    ASSERT_TRUE(MenuShown);
+    const Page& shown = Shown();
+    for (int x = 0; x < 640; ++x) EXPECT_EQ(Pixel(shown, x, 8), Pixel(frame, x, 8));
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(Pixel(shown, 639, y), Pixel(frame, 639, y));
+    int changed = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 639; ++x) changed += Pixel(shown, x, y) != Pixel(frame, x, y);
+    EXPECT_GT(changed, 639 * 8 / 2);
+    // The top of the "I" of Invert (text columns 2..5) shows in screen columns 1..4 of row 0:
+    // the letters leave the picture as it was, the white around them inverts it.
+    EXPECT_EQ(Pixel(shown, 0, 0) ^ Pixel(frame, 0, 0), 15);
+    for (int x = 1; x <= 4; ++x) EXPECT_EQ(Pixel(shown, x, 0), Pixel(frame, x, 0));
+    EXPECT_EQ(Pixel(shown, 5, 0) ^ Pixel(frame, 5, 0), 15);
+}
+
+TEST_F(ShellTest, ExhaustedHeapEndsWithCode203) {
+    Heap.Available = 100; // less than the menu bitmap needs
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunScript(WithFormula("x")), 203);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("203"), std::string::npos);
+    EXPECT_FALSE(Graphics.Opened);
+}
+
+TEST_F(ShellTest, NoDisplayEndsWithCode1) {
+    Scripted.DisplayAvailable = false;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunScript(WithFormula("x")), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(Scripted.MouseResets, 2); // the mouse was found before the screen failed
+}
+
+TEST_F(ShellTest, QuitInTheMiddleOfAWindowIsAnOrderlyEnd) {
+    for (std::uint8_t opener : {Scan::F1, Scan::F2, Scan::F3}) {
+        ResetProgramState();
+        auto script = WithFormula("x");
+        Add(script, Key(opener));
+        Bios.Flags = 0;
+        EXPECT_EQ(RunScript(script), 0);
+        EXPECT_TRUE(Scripted.ScriptUsedUp);
+        EXPECT_EQ(Heap.Blocks, 0) << static_cast<int>(opener);
+        EXPECT_EQ(Heap.SizeMismatches, 0);
+        EXPECT_FALSE(Graphics.Opened);
+    }
+}
+} // namespace

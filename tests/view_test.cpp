@@ -1,1 +1,267 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "formula/formula.h"
+#include "shell/shell.h"
+#include "tests/harness.h"
+#include "tests/reference.h"
+#include "view/view.h"
+
+namespace {
+constexpr double Pi = 3.14159265358979323846;
+
+class ViewTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        OpenScreen();
+        Mouse.Installed = true;
+        ResetView();
+    }
+    static void Use(const char* formula) {
+        CompiledFormula f{};
+        ASSERT_TRUE(CompileFormula(formula, f)) << formula;
+        InstallFormula(f);
+    }
+    // The frame as the program draws it, and the same frame drawn point by point.
+    static void ExpectSurfaceLikeReference(const char* what) {
+        GraphClear();
+        DrawSurface();
+        const Page fast = Graphics.Pages[Graphics.ActivePage];
+        GraphClear();
+        ReferenceDrawSurface();
+        ASSERT_EQ(fast, Graphics.Pages[Graphics.ActivePage]) << what;
+    }
+};
+
+TEST_F(ViewTest, ResetGivesTheInitialView) {
+    Settings = {1, 2, 3, 4, false};
+    ViewState.Zoom = -7;
+    ActivePage = 1;
+    ResetView();
+    const ViewStateRecord& v = ViewState;
+    EXPECT_EQ(v.XMin, -10);
+    EXPECT_EQ(v.ZMax, 10);
+    EXPECT_EQ(v.MaxX, 639);
+    EXPECT_EQ(v.CentreX, 319);
+    EXPECT_EQ(v.CentreY, 99);
+    EXPECT_EQ(v.Hx, 31.95);
+    EXPECT_EQ(v.Vy, 9.95);
+    EXPECT_EQ(v.Hz, 31.95);
+    EXPECT_EQ(v.Vz, 9.95);
+    EXPECT_EQ(v.Zoom, 1.0);
+    EXPECT_EQ(v.OffsetX, 0);
+    EXPECT_EQ(ActivePage, 0);
+    EXPECT_EQ(Settings.LineStep, 0.05);
+    EXPECT_EQ(Settings.GridStep, 0.8);
+    EXPECT_EQ(Settings.RotationStep, Pi / 12);
+    EXPECT_EQ(Settings.ShiftStep, 1.0);
+    EXPECT_TRUE(Settings.ShowAxisNames);
+    EXPECT_EQ(Graphics.VisualPage, 0);
+}
+
+TEST_F(ViewTest, ProjectionOfTheInitialView) {
+    const struct {
+        double X, Y, Z;
+        int Sx, Sy;
+    } cases[] = {
+        {-10, -10, 0, 0, 199}, {10, -10, 0, 639, 199}, {-10, 10, 0, 0, 0},
+        {0, 0, -10, 0, 199},   {0, 0, 10, 639, 0},     {0, 0, 0, 320, 99},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScreenX(c.X, c.Y, c.Z), c.Sx) << c.X << " " << c.Y << " " << c.Z;
+        EXPECT_EQ(ScreenY(c.X, c.Y, c.Z), c.Sy) << c.X << " " << c.Y << " " << c.Z;
+    }
+    EXPECT_NEAR(ScreenY(0, 1e6, 0), -9950000, 200);
+    for (double far :
+         {1e300, -1e300, double(INFINITY), -double(INFINITY), double(NAN), 3e8, -3e8}) {
+        EXPECT_TRUE(ScreenX(0, far, 0) < 0 || ScreenX(0, far, 0) > 639 || ScreenY(0, far, 0) < 0 ||
+                    ScreenY(0, far, 0) > 199);
+        EXPECT_EQ(ScreenY(0, far, 0), FarOff) << far;
+    }
+}
+
+TEST_F(ViewTest, RoundingTakesExactHalvesToTheEvenNeighbour) {
+    for (double t : {0.5, 1.5, 2.5, -0.5, -1.5, 319.5, 1e9 + 0.5, 2147483647.0, -2147483648.0,
+                     0.49999999999999994}) {
+        std::int32_t r;
+        ASSERT_TRUE(RoundToInt32(t, r));
+        EXPECT_EQ(r, static_cast<std::int32_t>(std::nearbyint(t))) << t;
+    }
+    std::int32_t r;
+    EXPECT_FALSE(RoundToInt32(2147483648.0, r));
+    EXPECT_FALSE(RoundToInt32(NAN, r));
+}
+
+TEST_F(ViewTest, CentreOriginPutsTheOriginOnTheCentre) {
+    ShiftX(3);
+    EXPECT_EQ(ScreenX(0, 0, 0), 319);
+    EXPECT_EQ(ScreenY(0, 0, 0), 99);
+    RotateAboutZ(0.7);
+    EXPECT_EQ(ScreenX(0, 0, 0), 319);
+    EXPECT_EQ(ScreenY(0, 0, 0), 99);
+}
+
+TEST_F(ViewTest, InvertedZoomMirrorsThroughTheOrigin) {
+    RotateAboutZ(0.3);
+    SwingZAxis(0.2);
+    for (double x : {-7.0, 0.0, 3.3})
+        for (double y : {-2.0, 5.5})
+            for (double z : {-9.0, 1.25}) {
+                ViewState.Zoom = 1;
+                const int sx = ScreenX(-x, -y, -z), sy = ScreenY(-x, -y, -z);
+                ViewState.Zoom = -1;
+                EXPECT_EQ(ScreenX(x, y, z), sx);
+                EXPECT_EQ(ScreenY(x, y, z), sy);
+            }
+}
+
+TEST_F(ViewTest, SingleStepsFromTheInitialView) {
+    const double a = Pi / 12;
+    SwingZAxis(a);
+    EXPECT_NEAR(ViewState.Hz, 28.286, 1e-3);
+    EXPECT_EQ(ViewState.Vz, 9.95);
+    ResetView();
+    SwingZAxis(-a);
+    EXPECT_NEAR(ViewState.Hz, 33.437, 1e-3);
+    ResetView();
+    TiltZAxis(a);
+    EXPECT_NEAR(ViewState.Vz, 17.880, 1e-3);
+    EXPECT_EQ(ViewState.Hz, 31.95);
+    ResetView();
+    TiltZAxis(-a);
+    EXPECT_NEAR(ViewState.Vz, 1.342, 1e-3);
+    ResetView();
+    RotateAboutZ(a);
+    EXPECT_EQ(ViewState.ZAngle, a);
+    EXPECT_NEAR(ViewState.Hx, 30.861, 1e-3);
+    EXPECT_NEAR(ViewState.Hy, 8.269, 1e-3);
+    EXPECT_NEAR(ViewState.Vx, -2.575, 1e-3);
+    EXPECT_NEAR(ViewState.Vy, 9.611, 1e-3);
+    EXPECT_EQ(ScreenX(0, 0, 0), 319);
+    EXPECT_EQ(ScreenY(0, 0, 0), 99);
+}
+
+TEST_F(ViewTest, TwentyFourRotationsComeBackRound) {
+    for (int i = 0; i < 24; ++i) RotateAboutZ(Pi / 12);
+    EXPECT_NEAR(ViewState.ZAngle, 2 * Pi, 1e-12);
+    EXPECT_NEAR(ViewState.Hx, 31.95, 1e-9);
+    EXPECT_NEAR(ViewState.Hy, 0, 1e-9);
+    EXPECT_NEAR(ViewState.Vx, 0, 1e-9);
+    EXPECT_NEAR(ViewState.Vy, 9.95, 1e-9);
+}
+
+TEST_F(ViewTest, ShiftMovesTheRangeNotThePicture) {
+    const int before = ScreenX(3, 0, 0);
+    ShiftX(1);
+    EXPECT_EQ(ViewState.XMin, -9);
+    EXPECT_EQ(ViewState.XMax, 11);
+    EXPECT_EQ(ScreenX(0, 0, 0), 319);
+    EXPECT_EQ(ScreenX(3, 0, 0), before - 1); // the offset now centres the origin exactly
+    ShiftZ(-2);
+    EXPECT_EQ(ViewState.ZMin, -12);
+    EXPECT_EQ(ScreenX(3, 0, 0), before - 1);
+}
+
+TEST_F(ViewTest, ZoomLimit) {
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(SizeMinus()) << i;
+    EXPECT_NEAR(ViewState.Zoom, 0.1, 1e-12);
+    EXPECT_FALSE(SizeMinus());
+    EXPECT_FALSE(SizePlus());
+    EXPECT_NEAR(ViewState.Zoom, 0.1, 1e-12);
+    ResetView();
+    Invert();
+    EXPECT_TRUE(SizePlus());
+    EXPECT_NEAR(ViewState.Zoom, -1.1, 1e-12);
+    ResetView();
+    Invert();
+    EXPECT_TRUE(SizeMinus());
+    EXPECT_NEAR(ViewState.Zoom, -0.9, 1e-12);
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(SizeMinus());
+    EXPECT_FALSE(SizeMinus());
+    Invert();
+    Invert();
+    EXPECT_NEAR(ViewState.Zoom, -0.1, 1e-12);
+}
+
+TEST_F(ViewTest, AxesOfTheInitialView) {
+    Use("x");
+    DrawAxes();
+    const Page& p = Graphics.Pages[Graphics.ActivePage];
+    for (int x = 0; x <= 639; ++x) EXPECT_EQ(Pixel(p, x, 99), 2) << x;  // x axis across the middle
+    for (int y = 0; y <= 199; ++y) EXPECT_EQ(Pixel(p, 320, y), 2) << y; // y axis through the centre
+    EXPECT_EQ(Pixel(p, 0, 199), 2);
+    EXPECT_EQ(Pixel(p, 639, 0), 2);
+    // The letters stand where the cursors ended, at 10.01: X at (631, 91), Z at (631, 8).
+    auto letterAt = [&](int x, int y, char c) {
+        const auto& g = Font8x8[static_cast<unsigned char>(c)];
+        for (int r = 0; r < 8; ++r)
+            for (int k = 0; k < 8; ++k)
+                if ((g[r] & (0x80 >> k)) && Pixel(p, x + k, y + r) != 15) return false;
+        return true;
+    };
+    EXPECT_TRUE(letterAt(631, 91, 'X'));
+    EXPECT_TRUE(letterAt(631, 8, 'Z'));
+    EXPECT_FALSE(MenuShown);
+    GraphClear();
+    Settings.ShowAxisNames = false;
+    DrawAxes();
+    EXPECT_EQ(CountColour(Graphics.Pages[Graphics.ActivePage], 15), 0);
+}
+
+TEST_F(ViewTest, MeshSizesFollowTheSteps) {
+    Use("0");
+    Scripted.DrawingTicks = 0;
+    DrawSurface(); // one tick a row: 400 rows of 25 points, then 25 rows of 400
+    EXPECT_EQ(Scripted.DrawingTicks, 425);
+    Settings.GridStep = 0.1;
+    Settings.LineStep = 0.01;
+    Scripted.DrawingTicks = 0;
+    DrawSurface(); // 2001 rows of 201 points and 201 rows of 2001: 804,402 points
+    EXPECT_EQ(Scripted.DrawingTicks, 2001 + 201);
+}
+
+TEST_F(ViewTest, ConstantZeroGivesItsGridAndTheEdgesStayFree) {
+    Use("0");
+    DrawSurface();
+    const Page& p = Graphics.Pages[Graphics.ActivePage];
+    for (int x = 0; x < 640; ++x) EXPECT_EQ(Pixel(p, x, 0) + Pixel(p, x, 199), 0);
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(Pixel(p, 0, y) + Pixel(p, 639, y), 0);
+    // Along row 99 (z = 0 plane line through the origin): the 25 lines of constant x cross it.
+    int crossings = 0;
+    for (int x = 1; x < 639; ++x) crossings += Pixel(p, x, 99) == 15 && Pixel(p, x - 1, 99) != 15;
+    EXPECT_GE(crossings, 1);
+    ExpectSurfaceLikeReference("0");
+}
+
+TEST_F(ViewTest, FastSurfaceEqualsThePointByPointFrame) {
+    const char* formulas[] = {"sin x * cos z",
+                              "x*x - z/2",
+                              "-sin x * cos z + x^2",
+                              "2^x/z",
+                              "x*10000",
+                              "1/x",
+                              "x^z",
+                              "0-x^99",
+                              "z",
+                              "3",
+                              "cos sin x"};
+    for (const char* f : formulas) {
+        Use(f);
+        ResetView();
+        ExpectSurfaceLikeReference(f);
+        RotateAboutZ(0.4);
+        SwingZAxis(0.9);
+        TiltZAxis(-0.3);
+        ShiftX(2.5);
+        ShiftZ(-1);
+        ExpectSurfaceLikeReference(f);
+        Invert();
+        SizePlus();
+        Settings.LineStep = 0.037;
+        Settings.GridStep = 1.3;
+        ExpectSurfaceLikeReference(f);
+    }
+}
+} // namespace

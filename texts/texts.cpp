@@ -3,7 +3,8 @@
 #include "texts/cp866.h"
 
 namespace {
-constexpr Cp866Literal Menu("Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit");
+constexpr Cp866Literal
+    Menu("Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit");
 
 constexpr Cp866Literal Label1("Плотность сетки  ");
 constexpr Cp866Literal Label2("Плотность линий  ");
@@ -37,7 +38,7 @@ const std::string_view MenuText = Menu.View();
 const std::array<std::string_view, 5> OptionLabels = {Label1.View(), Label2.View(), Label3.View(),
                                                       Label4.View(), Label5.View()};
 const std::array<std::string_view, 12> HelpLines = {
-    Help1.View(), Help2.View(), Help3.View(),  Help4.View(),  Help5.View(),  Help6.View(),
+    Help1.View(), Help2.View(), Help3.View(), Help4.View(),  Help5.View(),  Help6.View(),
     Help7.View(), Help8.View(), Help9.View(), Help10.View(), Help11.View(), Help12.View()};
 const std::array<std::string_view, 2> BannerLines = {Banner1.View(), Banner2.View()};
 const std::string_view FormulaTitle = Formula.View();

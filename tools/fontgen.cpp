@@ -2,6 +2,7 @@
 // code page 866 font, written as a C++ table.
 //
 //   fontgen FONT.psf.gz OUTPUT.inc
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -63,11 +64,20 @@ int main(int argc, char** argv) {
         if (it == glyphOf.end() && Cp866ToUnicode[c] == 0x25C4) it = glyphOf.find(0x25C0);
         if (it == glyphOf.end() && c != 0) {
             ++missing;
-            std::fprintf(stderr, "fontgen: no glyph for %d (U+%04X)\n", c, unsigned(Cp866ToUnicode[c]));
+            std::fprintf(stderr, "fontgen: no glyph for %d (U+%04X)\n", c,
+                         unsigned(Cp866ToUnicode[c]));
         }
+        std::array<unsigned, 8> cell{};
+        for (int row = 0; row < 8; ++row)
+            cell[row] = it == glyphOf.end() ? 0u : psf[4 + it->second * height + row];
+        // The 8-line VGA fonts of console-setup file the capital Pe (and Greek Pi) under a glyph
+        // with two stems standing on a bar, which reads as Ш. A Pe has its bar on top: draw it
+        // in the shape of the font's own Н, whose stems it shares.
+        if (Cp866ToUnicode[c] == 0x041F && (cell[0] & 0xFE) != 0xFE)
+            cell = {0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00};
         out += "    {{";
         for (int row = 0; row < 8; ++row) {
-            const unsigned bits = it == glyphOf.end() ? 0u : psf[4 + it->second * height + row];
+            const unsigned bits = cell[row];
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", bits);
             out += hex;

@@ -12,7 +12,9 @@ constexpr double AxisStep = 0.01;
 constexpr int AxisColour = 2;
 constexpr std::uint8_t SurfaceColour = 15;
 
-void Letter(std::int32_t x, std::int32_t y, char letter) { GraphText(x, y, std::string_view(&letter, 1)); }
+void Letter(std::int32_t x, std::int32_t y, char letter) {
+    GraphText(x, y, std::string_view(&letter, 1));
+}
 
 // Buffers of the surface loop, kept from frame to frame so that drawing allocates nothing
 // once they have grown to the mesh.
@@ -58,7 +60,8 @@ void DrawFamily(double outerStep, double innerStep) {
             if (!RoundToInt32(ys * vy + vx[i] + vz, ry)) continue;
             const std::int32_t sx = Add32(rx, offX);
             const std::int32_t sy = Add32(Sub32(maxY, ry), offY);
-            if (0 < sx && sx < maxX && 0 < sy && sy < maxY) page[sy * ScreenWidth + sx] = SurfaceColour;
+            if (0 < sx && sx < maxX && 0 < sy && sy < maxY)
+                page[sy * ScreenWidth + sx] = SurfaceColour;
         }
         HostDrawingTick();
     }
@@ -72,7 +75,8 @@ void DrawAxes() {
         GraphPutPixel(ScreenX(c, 0, 0), ScreenY(c, 0, 0), AxisColour);
         c = c + AxisStep;
     }
-    if (Settings.ShowAxisNames) Letter(Sub32(ScreenX(c, 0, 0), 8), Sub32(ScreenY(c, 0, 0), 8), AxisNames[0]);
+    if (Settings.ShowAxisNames)
+        Letter(Sub32(ScreenX(c, 0, 0), 8), Sub32(ScreenY(c, 0, 0), 8), AxisNames[0]);
     c = v.YMin;
     while (c < v.YMax) {
         GraphPutPixel(ScreenX(0, c, 0), ScreenY(0, c, 0), AxisColour);
@@ -84,7 +88,8 @@ void DrawAxes() {
         GraphPutPixel(ScreenX(0, 0, c), ScreenY(0, 0, c), AxisColour);
         c = c + AxisStep;
     }
-    if (Settings.ShowAxisNames) Letter(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), AxisNames[1]);
+    if (Settings.ShowAxisNames)
+        Letter(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), AxisNames[1]);
     MenuShown = false;
 }
 

@@ -72,7 +72,9 @@ void CentreOrigin() {
     ViewStateRecord& v = ViewState;
     std::int32_t r;
     v.OffsetX = RoundToInt32((-v.XMin) * v.Hx + (-v.YMin) * v.Hy, r) ? Sub32(v.CentreX, r) : 0;
-    v.OffsetY = RoundToInt32((-v.YMin) * v.Vy + (-v.XMin) * v.Vx, r) ? Add32(Sub32(v.CentreY, v.MaxY), r) : 0;
+    v.OffsetY = RoundToInt32((-v.YMin) * v.Vy + (-v.XMin) * v.Vx, r)
+                    ? Add32(Sub32(v.CentreY, v.MaxY), r)
+                    : 0;
 }
 
 void RotateAboutZ(double a) {
@@ -85,9 +87,13 @@ void RotateAboutZ(double a) {
     CentreOrigin();
 }
 
-void SwingZAxis(double a) { ViewState.Hz = ViewState.Hz * std::cos(a) - ViewState.Vz * std::sin(a); }
+void SwingZAxis(double a) {
+    ViewState.Hz = ViewState.Hz * std::cos(a) - ViewState.Vz * std::sin(a);
+}
 
-void TiltZAxis(double a) { ViewState.Vz = ViewState.Hz * std::sin(a) + ViewState.Vz * std::cos(a); }
+void TiltZAxis(double a) {
+    ViewState.Vz = ViewState.Hz * std::sin(a) + ViewState.Vz * std::cos(a);
+}
 
 void ShiftX(double d) {
     ViewState.XMax = ViewState.XMax + d;
@@ -115,4 +121,6 @@ bool SizeMinus() {
     return true;
 }
 
-void Invert() { ViewState.Zoom = -ViewState.Zoom; }
+void Invert() {
+    ViewState.Zoom = -ViewState.Zoom;
+}

@@ -32,14 +32,25 @@ void HostPoll(PollKind kind) {
     if (kind == PollKind::Flush || kind == PollKind::Mouse) return;
     if (BiosKeyWaiting()) return;
     if (Scripted.Next >= Scripted.Script.size()) {
+        // The program may look once more at what the last step left (a pointer that moved
+        // out of a window, say) before the run ends; a program that waits for a key ends it
+        // at once.
+        if (kind == PollKind::KeyCheck && !Scripted.ScriptUsedUp) {
+            Scripted.ScriptUsedUp = true;
+            return;
+        }
         Scripted.ScriptUsedUp = true;
         throw HostQuit{};
     }
     ApplyStep(Scripted.Script[Scripted.Next++]);
 }
 
-void HostDrawingTick() { ++Scripted.DrawingTicks; }
-bool HostOpenScreen() { return Scripted.DisplayAvailable; }
+void HostDrawingTick() {
+    ++Scripted.DrawingTicks;
+}
+bool HostOpenScreen() {
+    return Scripted.DisplayAvailable;
+}
 void HostCloseScreen() {}
 
 void HostVisualPageChanged() {
@@ -85,11 +96,15 @@ int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLin
     return RunProgram(commandLine);
 }
 
-ScriptStep Key(std::uint8_t scan, std::uint8_t ch) { return {ScriptStep::Kind::Key, {scan, ch}, 0, 0, 0}; }
+ScriptStep Key(std::uint8_t scan, std::uint8_t ch) {
+    return {ScriptStep::Kind::Key, {scan, ch}, 0, 0, 0};
+}
 ScriptStep MouseAt(int x, int y, std::uint16_t buttons) {
     return {ScriptStep::Kind::Mouse, {0, 0}, x, y, buttons};
 }
-ScriptStep ScrollLockPress() { return {ScriptStep::Kind::ScrollLock, {0, 0}, 0, 0, 0}; }
+ScriptStep ScrollLockPress() {
+    return {ScriptStep::Kind::ScrollLock, {0, 0}, 0, 0, 0};
+}
 
 Keystroke KeystrokeFor(char c) {
     // Scan codes of the US layout: unshifted and shifted characters of each key.
@@ -97,16 +112,16 @@ Keystroke KeystrokeFor(char c) {
         std::uint8_t Scan;
         char Plain, Shifted;
     } keys[] = {
-        {0x02, '1', '!'}, {0x03, '2', '@'}, {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-        {0x07, '6', '^'}, {0x08, '7', '&'}, {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-        {0x0C, '-', '_'}, {0x0D, '=', '+'}, {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-        {0x13, 'r', 'R'}, {0x14, 't', 'T'}, {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-        {0x18, 'o', 'O'}, {0x19, 'p', 'P'}, {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-        {0x1F, 's', 'S'}, {0x20, 'd', 'D'}, {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-        {0x24, 'j', 'J'}, {0x25, 'k', 'K'}, {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
+        {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
+        {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
+        {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
+        {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
+        {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
+        {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
+        {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
         {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-        {0x2F, 'v', 'V'}, {0x30, 'b', 'B'}, {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-        {0x34, '.', '>'}, {0x35, '/', '?'}, {0x39, ' ', ' '},
+        {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
+        {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
     };
     switch (c) {
     case '\r': return {0x1C, 13};

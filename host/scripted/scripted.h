@@ -50,7 +50,9 @@ std::vector<ScriptStep> Type(std::string_view text);
 Keystroke KeystrokeFor(char c);
 
 // Appends steps to a script.
-inline void Add(std::vector<ScriptStep>& s, const ScriptStep& step) { s.push_back(step); }
+inline void Add(std::vector<ScriptStep>& s, const ScriptStep& step) {
+    s.push_back(step);
+}
 inline void Add(std::vector<ScriptStep>& s, const std::vector<ScriptStep>& steps) {
     s.insert(s.end(), steps.begin(), steps.end());
 }

@@ -49,9 +49,10 @@ SdlHost Host;
 PcKey FromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
         static constexpr PcKey letters[26] = {
-            PcKey::A, PcKey::B, PcKey::C, PcKey::D, PcKey::E, PcKey::F, PcKey::G, PcKey::H, PcKey::I,
-            PcKey::J, PcKey::K, PcKey::L, PcKey::M, PcKey::N, PcKey::O, PcKey::P, PcKey::Q, PcKey::R,
-            PcKey::S, PcKey::T, PcKey::U, PcKey::V, PcKey::W, PcKey::X, PcKey::Y, PcKey::Z};
+            PcKey::A, PcKey::B, PcKey::C, PcKey::D, PcKey::E, PcKey::F, PcKey::G,
+            PcKey::H, PcKey::I, PcKey::J, PcKey::K, PcKey::L, PcKey::M, PcKey::N,
+            PcKey::O, PcKey::P, PcKey::Q, PcKey::R, PcKey::S, PcKey::T, PcKey::U,
+            PcKey::V, PcKey::W, PcKey::X, PcKey::Y, PcKey::Z};
         return letters[s - SDL_SCANCODE_A];
     }
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
@@ -137,7 +138,9 @@ void PointerToScreen(int wx, int wy) {
     Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.h), 0, ScreenHeight - 1);
 }
 
-void StoreKey(Keystroke key) { BiosStoreKey(key); }
+void StoreKey(Keystroke key) {
+    BiosStoreKey(key);
+}
 
 void FlushPendingKey() {
     if (Host.PendingKey) StoreKey(Host.Pending);
@@ -152,7 +155,8 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         return;
     }
     const bool alt = (mod & KMOD_ALT) != 0;
-    if (alt && (e.keysym.scancode == SDL_SCANCODE_RETURN || e.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+    if (alt &&
+        (e.keysym.scancode == SDL_SCANCODE_RETURN || e.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
         if (!e.repeat) {
             const bool full = (SDL_GetWindowFlags(Host.Window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(Host.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -160,9 +164,12 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         }
         return;
     }
-    if (mod & KMOD_NUM) Bios.Flags |= NumLockBit;
-    else Bios.Flags &= static_cast<std::uint8_t>(~NumLockBit);
-    const KeyModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, alt, (mod & KMOD_NUM) != 0};
+    if (mod & KMOD_NUM)
+        Bios.Flags |= NumLockBit;
+    else
+        Bios.Flags &= static_cast<std::uint8_t>(~NumLockBit);
+    const KeyModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, alt,
+                            (mod & KMOD_NUM) != 0};
     const BiosKey key = TranslateKey(FromScancode(e.keysym.scancode), mods);
     if (!key.Reported) return;
     if (key.TakesText) {
@@ -209,7 +216,8 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
             } else if (e.button.button == SDL_BUTTON_MIDDLE) {
                 bit = 4;
             }
-            if (bit) Host.OtherButtons = down ? (Host.OtherButtons | bit) : (Host.OtherButtons & ~bit);
+            if (bit)
+                Host.OtherButtons = down ? (Host.OtherButtons | bit) : (Host.OtherButtons & ~bit);
             break;
         }
         default: break;
@@ -267,15 +275,16 @@ bool HostOpenScreen() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (Host.Window) Host.Renderer = SDL_CreateRenderer(Host.Window, -1, 0);
     if (Host.Renderer)
-        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         ScreenWidth, ScreenHeight);
+        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     if (!Host.Texture) {
         HostCloseScreen();
         return false;
     }
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-        Host.FrameMs = std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
+        Host.FrameMs =
+            std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
     Host.Open = true;
     Host.NeedPresent = true;
@@ -300,11 +309,14 @@ void HostMovePointer(int x, int y) {
     double sx, sy;
     OutputScale(sx, sy);
     const SDL_Rect r = ScreenRect();
-    const double px = r.x + (x + 0.5) * r.w / ScreenWidth, py = r.y + (y + 0.5) * r.h / ScreenHeight;
+    const double px = r.x + (x + 0.5) * r.w / ScreenWidth,
+                 py = r.y + (y + 0.5) * r.h / ScreenHeight;
     SDL_WarpMouseInWindow(Host.Window, static_cast<int>(px / sx), static_cast<int>(py / sy));
 }
 
-std::uint16_t HostMouseButtons() { return 3; }
+std::uint16_t HostMouseButtons() {
+    return 3;
+}
 
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
@@ -317,7 +329,8 @@ void HostPoll(PollKind kind) {
         return;
     }
     if (kind == PollKind::Mouse) {
-        Mouse.ButtonWord = static_cast<std::uint16_t>((Host.Left.HeldAtPoll(now) ? 1 : 0) | Host.OtherButtons);
+        Mouse.ButtonWord =
+            static_cast<std::uint16_t>((Host.Left.HeldAtPoll(now) ? 1 : 0) | Host.OtherButtons);
         return;
     }
     if (!any && !BiosKeyWaiting()) {
