@@ -68,27 +68,34 @@ inline double FinalValue(double v) {
     return v > Largest ? Fallback : v;
 }
 
-// Evaluates the formula in force along rows: z fixed, x running through the same sequence in
-// every row. What depends on x alone is computed once for the sequence, what depends on z
-// alone once a row, and only the rest at every point.
+// Evaluates the formula in force along rows: one variable fixed, the other running through
+// the same sequence in every row. What depends on the running variable alone is computed once
+// for the sequence, what depends on the fixed one once a row, and only the rest at every point.
 struct RowEvaluator {
-    // Takes the x sequence of the rows to come. The evaluator keeps a pointer to it.
-    void Prepare(const double* xs, int n);
-    // y for every x of the sequence at this z.
-    void Evaluate(double z, double* out);
+    enum class Along { X, Z };
+    // Takes the sequence of the running variable for the rows to come (x unless told
+    // otherwise). The evaluator keeps a pointer to it.
+    void Prepare(const double* values, int n, Along along = Along::X);
+    // y for every value of the sequence, the other variable being `fixed`.
+    void Evaluate(double fixed, double* out);
 
   private:
-    void EvaluateChunk(double z, int start, int n, double* out, bool hoisted);
+    void EvaluateChunk(int start, int n, double* out);
     void ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride);
 
-    const double* Xs = nullptr;
+    const double* Xs = nullptr; // the running variable's sequence
     int N = 0;
+    std::uint16_t InnerSlot = SlotX, OuterSlot = SlotZ;
+    Depends Inner = Depends::X, Outer = Depends::Z;
     bool Hoisted = false;
-    std::vector<double> XValues;        // per slot that depends on x alone: N values
+    bool XDivides = false;  // the part that depends on x alone divides
+    bool XZDivides = false; // the part that depends on both divides
+    std::array<double, MaxSlots> Scalars{}; // constants, and the z-only values of this row
+    std::vector<int> XSlotIndex;       // slot -> row in XValues, or -1
+    std::vector<double> XValues;       // per slot that depends on x alone: N values
     std::vector<std::uint8_t> XZeroDiv; // per point: a division by zero in the x-only part
-    std::vector<int> XSlotIndex;        // slot -> row in XValues, or -1
-    std::vector<double> Work;           // per slot that depends on both: one chunk of values
-    std::vector<std::uint8_t> ZeroDiv;  // per point of a chunk
-    std::vector<double> ChunkX;         // x-only values of a chunk when not hoisted
+    std::vector<double> Work;          // per slot that depends on both: one chunk of values
+    std::vector<std::uint8_t> ZeroDiv; // per point of a chunk
+    std::vector<double> ChunkX;        // x-only values of a chunk when not hoisted
     std::vector<std::uint8_t> ChunkXZeroDiv;
 };

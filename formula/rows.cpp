@@ -14,47 +14,65 @@ struct Operand {
     bool Array;
 };
 
-template <class F> inline void Apply2(int n, Operand a, Operand b, double* d, F f) {
+template <class F> inline void Apply2(int n, Operand a, Operand b, double* __restrict d, F f) {
     if (a.Array && b.Array) {
-        for (int i = 0; i < n; ++i) d[i] = f(a.P[i], b.P[i]);
+        const double* __restrict pa = a.P;
+        const double* __restrict pb = b.P;
+        for (int i = 0; i < n; ++i) d[i] = f(pa[i], pb[i]);
     } else if (a.Array) {
+        const double* __restrict pa = a.P;
         const double bv = *b.P;
-        for (int i = 0; i < n; ++i) d[i] = f(a.P[i], bv);
+        for (int i = 0; i < n; ++i) d[i] = f(pa[i], bv);
     } else if (b.Array) {
+        const double* __restrict pb = b.P;
         const double av = *a.P;
-        for (int i = 0; i < n; ++i) d[i] = f(av, b.P[i]);
+        for (int i = 0; i < n; ++i) d[i] = f(av, pb[i]);
     } else {
         const double r = f(*a.P, *b.P);
         for (int i = 0; i < n; ++i) d[i] = r;
     }
 }
 
-template <class F> inline void Apply1(int n, Operand a, double* d, F f) {
+template <class F> inline void Apply1(int n, Operand a, double* __restrict d, F f) {
     if (a.Array) {
-        for (int i = 0; i < n; ++i) d[i] = f(a.P[i]);
+        const double* __restrict pa = a.P;
+        for (int i = 0; i < n; ++i) d[i] = f(pa[i]);
     } else {
         const double r = f(*a.P);
         for (int i = 0; i < n; ++i) d[i] = r;
     }
 }
 
-void Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uint8_t* zeroDiv) {
-    switch (in.Code) {
-    case Op::Sin: Apply1(n, a, d, [](double v) { return std::sin(v); }); break;
-    case Op::Cos: Apply1(n, a, d, [](double v) { return std::cos(v); }); break;
-    case Op::Pow: Apply2(n, a, b, d, [](double u, double v) { return Power(u, v); }); break;
-    case Op::Div:
-        if (b.Array) {
-            for (int i = 0; i < n; ++i) zeroDiv[i] |= b.P[i] == 0;
-        } else if (*b.P == 0) {
-            for (int i = 0; i < n; ++i) zeroDiv[i] = 1;
-        }
-        Apply2(n, a, b, d, [](double u, double v) { return u / v; });
-        break;
-    case Op::Mul: Apply2(n, a, b, d, [](double u, double v) { return u * v; }); break;
-    case Op::Sub: Apply2(n, a, b, d, [](double u, double v) { return u - v; }); break;
-    case Op::Add: Apply2(n, a, b, d, [](double u, double v) { return u + v; }); break;
+// Marks the points whose divisor is zero; false when there is none (the usual case).
+bool MarkZeroDivisors(int n, Operand b, std::uint8_t* zeroDiv) {
+    if (!b.Array) {
+        if (*b.P != 0) return false;
+        std::fill_n(zeroDiv, n, 1);
+        return true;
     }
+    bool any = false;
+    for (int i = 0; i < n; ++i) any |= b.P[i] == 0;
+    if (!any) return false;
+    for (int i = 0; i < n; ++i) zeroDiv[i] |= b.P[i] == 0;
+    return true;
+}
+
+// One instruction over n points; true when it divided by zero somewhere.
+bool Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uint8_t* zeroDiv) {
+    switch (in.Code) {
+    case Op::Sin: Apply1(n, a, d, [](double v) { return std::sin(v); }); return false;
+    case Op::Cos: Apply1(n, a, d, [](double v) { return std::cos(v); }); return false;
+    case Op::Pow: Apply2(n, a, b, d, [](double u, double v) { return Power(u, v); }); return false;
+    case Op::Div: {
+        const bool zero = MarkZeroDivisors(n, b, zeroDiv);
+        Apply2(n, a, b, d, [](double u, double v) { return u / v; });
+        return zero;
+    }
+    case Op::Mul: Apply2(n, a, b, d, [](double u, double v) { return u * v; }); return false;
+    case Op::Sub: Apply2(n, a, b, d, [](double u, double v) { return u - v; }); return false;
+    case Op::Add: Apply2(n, a, b, d, [](double u, double v) { return u + v; }); return false;
+    }
+    return false;
 }
 
 double Scalar(Op op, double a, double b, bool& zeroDiv) {
@@ -73,13 +91,24 @@ double Scalar(Op op, double a, double b, bool& zeroDiv) {
 }
 } // namespace
 
-void RowEvaluator::Prepare(const double* xs, int n) {
+void RowEvaluator::Prepare(const double* xs, int n, Along along) {
     Xs = xs;
     N = n;
+    const bool x = along == Along::X;
+    InnerSlot = x ? SlotX : SlotZ;
+    OuterSlot = x ? SlotZ : SlotX;
+    Inner = x ? Depends::X : Depends::Z;
+    Outer = x ? Depends::Z : Depends::X;
     XSlotIndex.assign(Plan.Slots, -1);
     int xSlots = 0;
-    for (int i = 0; i < Plan.Length; ++i)
-        if (Plan.Kind[Plan.Code[i].Dst] == Depends::X) XSlotIndex[Plan.Code[i].Dst] = xSlots++;
+    XDivides = XZDivides = false;
+    for (int i = 0; i < Plan.Length; ++i) {
+        const Instruction& in = Plan.Code[i];
+        const Depends kind = Plan.Kind[in.Dst];
+        if (kind == Inner) XSlotIndex[in.Dst] = xSlots++;
+        if (in.Code == Op::Div && kind == Depends::XZ) XZDivides = true;
+    }
+    std::copy_n(Plan.Constants.begin(), Plan.Slots, Scalars.begin());
     Hoisted = n <= MaxHoistedPoints && static_cast<std::size_t>(xSlots) * n <= MaxHoistedValues;
     Work.resize(static_cast<std::size_t>(Plan.Slots) * Chunk);
     ZeroDiv.resize(Chunk);
@@ -87,6 +116,7 @@ void RowEvaluator::Prepare(const double* xs, int n) {
         XValues.resize(static_cast<std::size_t>(xSlots) * n);
         XZeroDiv.assign(n, 0);
         ComputeXOnly(0, n, XValues.data(), XZeroDiv.data(), n);
+        XDivides = std::any_of(XZeroDiv.begin(), XZeroDiv.end(), [](std::uint8_t f) { return f != 0; });
     } else {
         ChunkX.resize(static_cast<std::size_t>(xSlots) * Chunk);
         ChunkXZeroDiv.resize(Chunk);
@@ -95,79 +125,81 @@ void RowEvaluator::Prepare(const double* xs, int n) {
 
 // The instructions that depend on x alone, for the points start .. start + n - 1; slot k of
 // them is kept at values + k * stride.
-void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
-                                int stride) {
+void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride) {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
-        if (s == SlotX) return {Xs + start, true};
+        if (s == InnerSlot) return {Xs + start, true};
         if (Plan.Kind[s] == Depends::None) return {&Plan.Constants[s], false};
         return {values + static_cast<std::size_t>(XSlotIndex[s]) * stride, true};
     };
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] != Depends::X) continue;
+        if (Plan.Kind[in.Dst] != Inner) continue;
         Run(in, n, operand(in.A), operand(in.B),
             values + static_cast<std::size_t>(XSlotIndex[in.Dst]) * stride, zeroDiv);
     }
 }
 
-void RowEvaluator::Evaluate(double z, double* out) {
-    for (int start = 0; start < N; start += Chunk)
-        EvaluateChunk(z, start, std::min(Chunk, N - start), out + start, Hoisted);
-}
-
-void RowEvaluator::EvaluateChunk(double z, int start, int n, double* out, bool hoisted) {
+void RowEvaluator::Evaluate(double fixed, double* out) {
     if (Plan.ConstantDivisionByZero) {
-        std::fill_n(out, n, Fallback);
+        std::fill_n(out, N, Fallback);
         return;
     }
-    // Slots that depend on z alone: once a row (recomputed for each chunk; chunks are long).
-    std::array<double, MaxSlots> s;
-    std::copy_n(Plan.Constants.begin(), Plan.Slots, s.begin());
-    s[SlotZ] = z;
+    // What depends on the fixed variable alone: once a row.
+    Scalars[OuterSlot] = fixed;
     bool zZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] == Depends::Z)
-            s[in.Dst] = Scalar(in.Code, s[in.A], s[in.B], zZeroDiv);
+        if (Plan.Kind[in.Dst] == Outer) Scalars[in.Dst] = Scalar(in.Code, Scalars[in.A], Scalars[in.B], zZeroDiv);
     }
+    if (zZeroDiv) {
+        std::fill_n(out, N, Fallback);
+        return;
+    }
+    for (int start = 0; start < N; start += Chunk) EvaluateChunk(start, std::min(Chunk, N - start), out + start);
+}
 
+void RowEvaluator::EvaluateChunk(int start, int n, double* out) {
     const double* xv;
     const std::uint8_t* xz;
     int xStride;
-    if (hoisted) {
+    bool zeroDiv = false;
+    if (Hoisted) {
         xv = XValues.data() + start;
         xz = XZeroDiv.data() + start;
         xStride = N;
+        zeroDiv = XDivides;
     } else {
         ComputeXOnly(start, n, ChunkX.data(), ChunkXZeroDiv.data(), Chunk);
         xv = ChunkX.data();
         xz = ChunkXZeroDiv.data();
         xStride = Chunk;
+        zeroDiv = XDivides;
     }
-    std::fill_n(ZeroDiv.data(), n, 0);
+    if (XZDivides) std::fill_n(ZeroDiv.data(), n, 0);
     auto operand = [&](std::uint16_t slot) -> Operand {
-        if (slot == SlotX) return {Xs + start, true};
-        switch (Plan.Kind[slot]) {
-        case Depends::None:
-        case Depends::Z: return {&s[slot], false};
-        case Depends::X: return {xv + static_cast<std::size_t>(XSlotIndex[slot]) * xStride, true};
-        default: return {Work.data() + static_cast<std::size_t>(slot) * Chunk, true};
-        }
+        if (slot == InnerSlot) return {Xs + start, true};
+        const Depends kind = Plan.Kind[slot];
+        if (kind == Depends::None || kind == Outer) return {&Scalars[slot], false};
+        if (kind == Inner) return {xv + static_cast<std::size_t>(XSlotIndex[slot]) * xStride, true};
+        return {Work.data() + static_cast<std::size_t>(slot) * Chunk, true};
     };
+    bool pointZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] != Depends::XZ) continue;
-        Run(in, n, operand(in.A), operand(in.B),
-            Work.data() + static_cast<std::size_t>(in.Dst) * Chunk, ZeroDiv.data());
+        pointZeroDiv |= Run(in, n, operand(in.A), operand(in.B),
+                            Work.data() + static_cast<std::size_t>(in.Dst) * Chunk, ZeroDiv.data());
     }
     const Operand result = operand(Plan.Result);
-    if (zZeroDiv) {
-        std::fill_n(out, n, Fallback);
-        return;
+    if (!result.Array) {
+        std::fill_n(out, n, FinalValue(*result.P));
+    } else {
+        const double* __restrict v = result.P;
+        for (int i = 0; i < n; ++i) out[i] = FinalValue(v[i]);
     }
-    for (int i = 0; i < n; ++i) {
-        const double v = result.Array ? result.P[i] : *result.P;
-        out[i] = (ZeroDiv[i] | xz[i]) ? Fallback : FinalValue(v);
+    if (zeroDiv || pointZeroDiv) {
+        for (int i = 0; i < n; ++i)
+            if ((pointZeroDiv && ZeroDiv[i]) || (zeroDiv && xz[i])) out[i] = Fallback;
     }
 }

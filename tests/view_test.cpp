@@ -213,13 +213,13 @@ TEST_F(ViewTest, AxesOfTheInitialView) {
 TEST_F(ViewTest, MeshSizesFollowTheSteps) {
     Use("0");
     Scripted.DrawingTicks = 0;
-    DrawSurface(); // one tick a row: 400 rows of 25 points, then 25 rows of 400
-    EXPECT_EQ(Scripted.DrawingTicks, 425);
+    DrawSurface(); // 400 x 25 points in each family
+    EXPECT_EQ(SurfacePoints, 20000);
+    EXPECT_EQ(Scripted.DrawingTicks, 50); // the host hears from the drawing at every line
     Settings.GridStep = 0.1;
     Settings.LineStep = 0.01;
-    Scripted.DrawingTicks = 0;
-    DrawSurface(); // 2001 rows of 201 points and 201 rows of 2001: 804,402 points
-    EXPECT_EQ(Scripted.DrawingTicks, 2001 + 201);
+    DrawSurface(); // 2001 x 201 in each
+    EXPECT_EQ(SurfacePoints, 804402);
 }
 
 TEST_F(ViewTest, ConstantZeroGivesItsGridAndTheEdgesStayFree) {

@@ -42,6 +42,7 @@ void CentreOrigin();
 
 void DrawAxes();
 void DrawSurface();
+extern long long SurfacePoints; // mesh points the last DrawSurface evaluated
 
 void RotateAboutZ(double a);
 void SwingZAxis(double a);

@@ -1,0 +1,48 @@
+# The two commands: `make run` builds and starts the program, `make test` builds and passes
+# every test. Both install the Debian packages they need first.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test build test-build asan-build bench fuzz fuzz-build e2e web clean
+
+all: build
+
+build:
+	@tools/install-deps.sh run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/plot3d
+
+test-build:
+	@tools/install-deps.sh test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS)
+
+asan-build: test-build
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON -DPLOT3D_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+fuzz-build: test-build
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_FUZZ=ON \
+	  -DPLOT3D_TESTS=OFF -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target formula_fuzzer
+
+test: asan-build fuzz-build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer $(FUZZ_SECONDS)
+
+bench: test-build
+	./$(BUILD)/plot3d_bench
+
+fuzz: fuzz-build
+	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer 0
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

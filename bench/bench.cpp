@@ -1,0 +1,226 @@
+// Speed of the formula evaluator and of whole frames, beside the limits they are measured
+// against: the same formula compiled as C++, muParser, and the direct reduction.
+//
+//   make bench
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formula/formula.h"
+#include "formula/plan.h"
+#include "host/scripted/scripted.h"
+#include "input/devices.h"
+#include "shell/graphics.h"
+#include "tests/reference.h"
+#include "view/view.h"
+
+namespace {
+struct BenchFormula {
+    const char* Name;
+    const char* Text;   // in the program's language
+    const char* Parser; // in muParser's
+};
+
+// The formulas as C++, inlined into the loops so that the compiler can lift what depends on
+// the fixed variable out of the inner loop.
+struct NativeSinCos {
+    static double F(double x, double z) { return std::sin(x) * std::cos(z); }
+};
+struct NativePoly {
+    static double F(double x, double z) { return x * x - z / 2; }
+};
+struct NativeMixed {
+    static double F(double x, double z) { return -std::sin(x) * std::cos(z) + x * x; }
+};
+struct NativePow {
+    static double F(double x, double z) { return std::pow(2.0, x) / z; }
+};
+
+const BenchFormula Formulas[] = {
+    {"sinx*cosz", "sin x * cos z", "sin(x)*cos(z)"},
+    {"x*x-z/2", "x*x - z/2", "x*x-z/2"},
+    {"-sinx*cosz+x^2", "-sin x * cos z + x^2", "-sin(x)*cos(z)+x^2"},
+    {"2^x/z", "2^x/z", "2^x/z"},
+};
+
+struct Mesh {
+    const char* Name;
+    double LineStep, GridStep;
+};
+const Mesh Meshes[] = {{"default", 0.05, 0.8}, {"dense", 0.01, 0.1}};
+
+// The x sequence of one row of a family, by repeated addition as the drawing makes it.
+std::vector<double> Sequence(double step) {
+    std::vector<double> v;
+    for (double x = -10; x < 10; x = x + step) v.push_back(x);
+    return v;
+}
+
+void Install(const char* text) {
+    CompiledFormula f{};
+    CompileFormula(text, f);
+    InstallFormula(f);
+}
+
+// Runs `point` over both families of the mesh in the loop order of the surface drawing.
+template <class F> long long OverMesh(const Mesh& m, F&& point) {
+    long long n = 0;
+    for (auto [outer, inner] : {std::pair{m.LineStep, m.GridStep}, std::pair{m.GridStep, m.LineStep}})
+        for (double z = -10; z < 10; z = z + outer)
+            for (double x = -10; x < 10; x = x + inner) {
+                point(x, z);
+                ++n;
+            }
+    return n;
+}
+
+void SetPointRate(benchmark::State& state, long long points) {
+    state.counters["ns/point"] = benchmark::Counter(
+        static_cast<double>(points) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The program's evaluator as the surface drawing drives it: each family in rows along its
+// LineStep sequence (lines of constant x along z, lines of constant z along x).
+void EvalProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    Install(f->Text);
+    long long points = 0;
+    std::vector<double> out;
+    RowEvaluator rows;
+    const std::vector<double> run = Sequence(m->LineStep), fixed = Sequence(m->GridStep);
+    out.resize(run.size());
+    for (auto _ : state) {
+        points = 0;
+        double sum = 0;
+        for (auto along : {RowEvaluator::Along::Z, RowEvaluator::Along::X}) {
+            rows.Prepare(run.data(), static_cast<int>(run.size()), along);
+            for (double c : fixed) {
+                rows.Evaluate(c, out.data());
+                sum += out[out.size() / 2];
+                points += static_cast<long long>(run.size());
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    SetPointRate(state, points);
+}
+
+template <class Native> void EvalNative(benchmark::State& state, const BenchFormula*, const Mesh* m) {
+    long long points = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        points = OverMesh(*m, [&](double x, double z) { sum += Native::F(x, z); });
+        benchmark::DoNotOptimize(sum);
+    }
+    SetPointRate(state, points);
+}
+
+void EvalMuParser(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    double x = 0, z = 0;
+    mu::Parser p;
+    p.DefineVar("x", &x);
+    p.DefineVar("z", &z);
+    p.SetExpr(f->Parser);
+    long long points = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        points = OverMesh(*m, [&](double px, double pz) {
+            x = px;
+            z = pz;
+            sum += p.Eval();
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    SetPointRate(state, points);
+}
+
+void EvalReference(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    CompiledFormula c{};
+    CompileFormula(f->Text, c);
+    long long points = 0;
+    for (auto _ : state) {
+        double sum = 0;
+        points = OverMesh(*m, [&](double x, double z) { sum += ReferenceEvaluate(c, x, z); });
+        benchmark::DoNotOptimize(sum);
+    }
+    SetPointRate(state, points);
+}
+
+void PrepareScreen(const BenchFormula* f, const Mesh* m) {
+    ResetProgramState();
+    Scripted.RecordFlips = false;
+    GraphRegisterDriver();
+    GraphOpen(EgaDriver, EgaLowMode, "");
+    Mouse.Installed = true;
+    ResetView();
+    Settings.LineStep = m->LineStep;
+    Settings.GridStep = m->GridStep;
+    Install(f->Text);
+}
+
+// A whole frame as the program draws it.
+void FrameProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    PrepareScreen(f, m);
+    for (auto _ : state) {
+        GraphClear();
+        DrawAxes();
+        DrawSurface();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same frame by plain compiled C++ of the formula, point by point.
+template <class Native> void FrameNative(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    PrepareScreen(f, m);
+    const ViewStateRecord& v = ViewState;
+    for (auto _ : state) {
+        GraphClear();
+        DrawAxes();
+        OverMesh(*m, [&](double x, double z) {
+            const double y = Native::F(x, z);
+            const std::int32_t sx = ScreenX(x, y, z), sy = ScreenY(x, y, z);
+            if (0 < sx && sx < v.MaxX && 0 < sy && sy < v.MaxY) GraphPutPixel(sx, sy, 15);
+        });
+        benchmark::ClobberMemory();
+    }
+}
+
+using EvalFn = void (*)(benchmark::State&, const BenchFormula*, const Mesh*);
+const EvalFn NativeEvals[] = {EvalNative<NativeSinCos>, EvalNative<NativePoly>, EvalNative<NativeMixed>,
+                              EvalNative<NativePow>};
+const EvalFn NativeFrames[] = {FrameNative<NativeSinCos>, FrameNative<NativePoly>, FrameNative<NativeMixed>,
+                               FrameNative<NativePow>};
+
+void Register() {
+    for (const Mesh& m : Meshes)
+        for (int i = 0; i < 4; ++i) {
+            const BenchFormula& f = Formulas[i];
+            const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+            benchmark::RegisterBenchmark(("eval/program" + tail).c_str(), EvalProgram, &f, &m);
+            benchmark::RegisterBenchmark(("eval/native" + tail).c_str(), NativeEvals[i], &f, &m);
+            benchmark::RegisterBenchmark(("eval/muparser" + tail).c_str(), EvalMuParser, &f, &m);
+            benchmark::RegisterBenchmark(("eval/reference" + tail).c_str(), EvalReference, &f, &m);
+        }
+    for (const Mesh& m : Meshes)
+        for (int i = 0; i < 4; ++i) {
+            const BenchFormula& f = Formulas[i];
+            const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+            benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
+                ->Unit(benchmark::kMicrosecond);
+        }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

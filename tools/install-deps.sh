@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs the Debian packages that building and running (or testing) plot3d needs, when
+# they are missing. Usage: tools/install-deps.sh run|test|web
+set -e
+run="cmake make g++ pkg-config libsdl2-dev console-setup-linux zlib1g-dev"
+test="$run libgtest-dev libbenchmark-dev libmuparser-dev libpng-dev xvfb xdotool x11-apps x11-xserver-utils clang libclang-rt-14-dev"
+web="$run emscripten nodejs npm chromium"
+case "$1" in
+  run) wanted=$run ;;
+  test) wanted=$test ;;
+  web) wanted="$web" ;;
+  *) echo "usage: $0 run|test|web" >&2; exit 2 ;;
+esac
+missing=""
+for p in $wanted; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo="sudo"
+else
+  echo "plot3d needs these Debian packages:$missing" >&2
+  echo "install them as root: apt-get install$missing" >&2
+  exit 1
+fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+# shellcheck disable=SC2086
+$sudo apt-get install -y --no-install-recommends $missing || {
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends $missing
+}
