@@ -69,7 +69,8 @@ void Install(const char* text) {
 // Runs `point` over both families of the mesh in the loop order of the surface drawing.
 template <class F> long long OverMesh(const Mesh& m, F&& point) {
     long long n = 0;
-    for (auto [outer, inner] : {std::pair{m.LineStep, m.GridStep}, std::pair{m.GridStep, m.LineStep}})
+    for (auto [outer, inner] :
+         {std::pair{m.LineStep, m.GridStep}, std::pair{m.GridStep, m.LineStep}})
         for (double z = -10; z < 10; z = z + outer)
             for (double x = -10; x < 10; x = x + inner) {
                 point(x, z);
@@ -79,9 +80,9 @@ template <class F> long long OverMesh(const Mesh& m, F&& point) {
 }
 
 void SetPointRate(benchmark::State& state, long long points) {
-    state.counters["ns/point"] = benchmark::Counter(
-        static_cast<double>(points) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/point"] =
+        benchmark::Counter(static_cast<double>(points) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The program's evaluator as the surface drawing drives it: each family in rows along its
@@ -109,7 +110,8 @@ void EvalProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m) 
     SetPointRate(state, points);
 }
 
-template <class Native> void EvalNative(benchmark::State& state, const BenchFormula*, const Mesh* m) {
+template <class Native>
+void EvalNative(benchmark::State& state, const BenchFormula*, const Mesh* m) {
     long long points = 0;
     for (auto _ : state) {
         double sum = 0;
@@ -174,7 +176,8 @@ void FrameProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m)
 }
 
 // The same frame by plain compiled C++ of the formula, point by point.
-template <class Native> void FrameNative(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+template <class Native>
+void FrameNative(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
     PrepareScreen(f, m);
     const ViewStateRecord& v = ViewState;
     for (auto _ : state) {
@@ -190,10 +193,10 @@ template <class Native> void FrameNative(benchmark::State& state, const BenchFor
 }
 
 using EvalFn = void (*)(benchmark::State&, const BenchFormula*, const Mesh*);
-const EvalFn NativeEvals[] = {EvalNative<NativeSinCos>, EvalNative<NativePoly>, EvalNative<NativeMixed>,
-                              EvalNative<NativePow>};
-const EvalFn NativeFrames[] = {FrameNative<NativeSinCos>, FrameNative<NativePoly>, FrameNative<NativeMixed>,
-                               FrameNative<NativePow>};
+const EvalFn NativeEvals[] = {EvalNative<NativeSinCos>, EvalNative<NativePoly>,
+                              EvalNative<NativeMixed>, EvalNative<NativePow>};
+const EvalFn NativeFrames[] = {FrameNative<NativeSinCos>, FrameNative<NativePoly>,
+                               FrameNative<NativeMixed>, FrameNative<NativePow>};
 
 void Register() {
     for (const Mesh& m : Meshes)

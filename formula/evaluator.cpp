@@ -59,7 +59,9 @@ struct Reduction {
             }
             P->Constants[dst] = r;
         } else {
-            P->Code[P->Length++] = {op, dst, a, b};
+            // A function has one operand; it stands in B as well, so B always names a slot the
+            // function's own value depends on.
+            P->Code[P->Length++] = {op, dst, a, op == Op::Sin || op == Op::Cos ? a : b};
         }
         return dst;
     }

@@ -24,7 +24,7 @@ inline constexpr int MaxSlots = 2 * MaxTokens + 4;
 
 struct Instruction {
     Op Code;
-    std::uint16_t Dst, A, B; // B unused by Sin and Cos
+    std::uint16_t Dst, A, B; // Sin and Cos: B is A
 };
 
 struct FormulaPlan {
@@ -88,14 +88,14 @@ struct RowEvaluator {
     std::uint16_t InnerSlot = SlotX, OuterSlot = SlotZ;
     Depends Inner = Depends::X, Outer = Depends::Z;
     bool Hoisted = false;
-    bool XDivides = false;  // the part that depends on x alone divides
-    bool XZDivides = false; // the part that depends on both divides
+    bool XDivides = false;                  // the part that depends on x alone divides
+    bool XZDivides = false;                 // the part that depends on both divides
     std::array<double, MaxSlots> Scalars{}; // constants, and the z-only values of this row
-    std::vector<int> XSlotIndex;       // slot -> row in XValues, or -1
-    std::vector<double> XValues;       // per slot that depends on x alone: N values
-    std::vector<std::uint8_t> XZeroDiv; // per point: a division by zero in the x-only part
-    std::vector<double> Work;          // per slot that depends on both: one chunk of values
-    std::vector<std::uint8_t> ZeroDiv; // per point of a chunk
-    std::vector<double> ChunkX;        // x-only values of a chunk when not hoisted
+    std::vector<int> XSlotIndex;            // slot -> row in XValues, or -1
+    std::vector<double> XValues;            // per slot that depends on x alone: N values
+    std::vector<std::uint8_t> XZeroDiv;     // per point: a division by zero in the x-only part
+    std::vector<double> Work;               // per slot that depends on both: one chunk of values
+    std::vector<std::uint8_t> ZeroDiv;      // per point of a chunk
+    std::vector<double> ChunkX;             // x-only values of a chunk when not hoisted
     std::vector<std::uint8_t> ChunkXZeroDiv;
 };

@@ -116,7 +116,8 @@ void RowEvaluator::Prepare(const double* xs, int n, Along along) {
         XValues.resize(static_cast<std::size_t>(xSlots) * n);
         XZeroDiv.assign(n, 0);
         ComputeXOnly(0, n, XValues.data(), XZeroDiv.data(), n);
-        XDivides = std::any_of(XZeroDiv.begin(), XZeroDiv.end(), [](std::uint8_t f) { return f != 0; });
+        XDivides =
+            std::any_of(XZeroDiv.begin(), XZeroDiv.end(), [](std::uint8_t f) { return f != 0; });
     } else {
         ChunkX.resize(static_cast<std::size_t>(xSlots) * Chunk);
         ChunkXZeroDiv.resize(Chunk);
@@ -125,7 +126,8 @@ void RowEvaluator::Prepare(const double* xs, int n, Along along) {
 
 // The instructions that depend on x alone, for the points start .. start + n - 1; slot k of
 // them is kept at values + k * stride.
-void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride) {
+void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
+                                int stride) {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
         if (s == InnerSlot) return {Xs + start, true};
@@ -150,13 +152,15 @@ void RowEvaluator::Evaluate(double fixed, double* out) {
     bool zZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] == Outer) Scalars[in.Dst] = Scalar(in.Code, Scalars[in.A], Scalars[in.B], zZeroDiv);
+        if (Plan.Kind[in.Dst] == Outer)
+            Scalars[in.Dst] = Scalar(in.Code, Scalars[in.A], Scalars[in.B], zZeroDiv);
     }
     if (zZeroDiv) {
         std::fill_n(out, N, Fallback);
         return;
     }
-    for (int start = 0; start < N; start += Chunk) EvaluateChunk(start, std::min(Chunk, N - start), out + start);
+    for (int start = 0; start < N; start += Chunk)
+        EvaluateChunk(start, std::min(Chunk, N - start), out + start);
 }
 
 void RowEvaluator::EvaluateChunk(int start, int n, double* out) {

@@ -37,12 +37,13 @@ void Cursor(std::vector<double>& out, double from, double to, double step) {
 // do not change along the row or the sequence come precomputed; `AlongX` tells which of them
 // runs along the row.
 template <bool AlongX>
-void ProjectRow(int n, const double* y, const double* hRun, const double* vRun, double hFixed, double vFixed,
-                std::int32_t* index, Page& page) {
+void ProjectRow(int n, const double* y, const double* hRun, const double* vRun, double hFixed,
+                double vFixed, std::int32_t* index, Page& page) {
     const ViewStateRecord& v = ViewState;
     const double zoom = v.Zoom, yMin = v.YMin, hy = v.Hy, vy = v.Vy;
     const std::uint32_t offX = static_cast<std::uint32_t>(v.OffsetX);
-    const std::uint32_t baseY = static_cast<std::uint32_t>(v.MaxY) + static_cast<std::uint32_t>(v.OffsetY);
+    const std::uint32_t baseY =
+        static_cast<std::uint32_t>(v.MaxY) + static_cast<std::uint32_t>(v.OffsetY);
     const std::int32_t maxX = v.MaxX, maxY = v.MaxY;
     constexpr double Lo = -2147483648.0, Hi = 2147483647.0, Magic = 6755399441055744.0;
     for (int i = 0; i < n; ++i) {
@@ -106,7 +107,8 @@ template <bool AlongX> void DrawFamily(double runStep, double fixedStep) {
             hFixed = (xs - v.XMin) * v.Hx;
             vFixed = (xs - v.XMin) * v.Vx;
         }
-        ProjectRow<AlongX>(n, b.Y.data(), b.HRun.data(), b.VRun.data(), hFixed, vFixed, b.Index.data(), page);
+        ProjectRow<AlongX>(n, b.Y.data(), b.HRun.data(), b.VRun.data(), hFixed, vFixed,
+                           b.Index.data(), page);
         SurfacePoints += n;
         HostDrawingTick();
     }
