@@ -14,7 +14,8 @@
 #include "texts/cp866.h"
 
 namespace {
-constexpr std::uint32_t IdleWaitMs = 5;
+// The longest sleep while the program waits; any event ends it at once.
+constexpr std::uint32_t IdleWaitMs = 50;
 constexpr std::uint64_t TickMs = 10;
 
 struct SdlHost {
@@ -261,9 +262,20 @@ void QuitIfAsked() {
 
 bool HostOpenScreen() {
     SDL_SetMainReady();
+    // No display to open a window on (a text console, an ssh session without X forwarding):
+    // the screen cannot be opened. SDL is not asked, so it prints nothing of its own.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+        return false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL falls back on drivers that show nothing; that is no screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_Rect desk{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &desk);
     int w = desk.w, h = desk.w * 3 / 4;
@@ -335,9 +347,12 @@ void HostPoll(PollKind kind) {
     }
     if (!any && !BiosKeyWaiting()) {
         // Nothing new while the program waits: sleep until something happens.
-        std::uint32_t ms = IdleWaitMs;
-        if (deferred) ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(ms, Host.FrameMs));
-        if (HandleEvents(true, ms)) {
+        std::uint64_t ms = IdleWaitMs;
+        if (deferred) ms = std::min<std::uint64_t>(ms, Host.FrameMs);
+        if (Host.Left.Down)
+            ms = std::min<std::uint64_t>(ms,
+                                         Host.Left.RepeatAt > now ? Host.Left.RepeatAt - now : 1);
+        if (HandleEvents(true, static_cast<std::uint32_t>(std::max<std::uint64_t>(ms, 1)))) {
             Present(SDL_GetTicks64());
             QuitIfAsked();
         }
