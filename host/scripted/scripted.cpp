@@ -29,6 +29,7 @@ void ApplyStep(const ScriptStep& s) {
 
 void HostPoll(PollKind kind) {
     ++Scripted.Polls;
+    if (Scripted.Watch) Scripted.Watch(kind);
     if (kind == PollKind::Flush || kind == PollKind::Mouse) return;
     if (BiosKeyWaiting()) return;
     if (Scripted.Next >= Scripted.Script.size()) {
@@ -54,6 +55,7 @@ bool HostOpenScreen() {
 void HostCloseScreen() {}
 
 void HostVisualPageChanged() {
+    ++Scripted.FlipCount;
     if (!Scripted.RecordFlips) return;
     Scripted.Flips.push_back(Graphics.Pages[Graphics.VisualPage]);
     Scripted.FlipPages.push_back(Graphics.VisualPage);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
 
@@ -27,9 +28,12 @@ struct ScriptedHostState {
     bool RecordFlips = true;
     std::vector<Page> Flips; // the shown page at every flip
     std::vector<int> FlipPages;
+    long FlipCount = 0; // page flips, recorded or not
     long DrawingTicks = 0;
     long Polls = 0;
     bool ScriptUsedUp = false;
+    // Tests that watch the program as it runs: called at every poll and drawing tick.
+    void (*Watch)(PollKind kind) = nullptr;
 };
 
 extern ScriptedHostState Scripted;
