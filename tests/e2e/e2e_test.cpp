@@ -185,13 +185,25 @@ class EndToEnd : public testing::Test {
         ResetProgramState();
     }
 
-    // Real events, and the same steps for the scripted host.
+    // Real key presses, and the same steps for the scripted host. After each key the window
+    // must show what the scripted host shows: the next key is sent only then, since keys
+    // typed while a frame is drawn are dropped.
     void Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
-        Shell("xdotool key --delay 40 " + xdotoolKeys);
-        for (const auto& a : actions) {
-            const auto steps = ParseAction(a);
-            ASSERT_TRUE(steps) << a;
-            Add(Script, *steps);
+        std::vector<std::string> keys;
+        for (std::size_t at = 0; at < xdotoolKeys.size();) {
+            const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
+            if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
+            at = end + 1;
+        }
+        ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Shell("xdotool key " + keys[i]);
+            if (!actions.empty() && !actions[i].empty()) {
+                const auto steps = ParseAction(actions[i]);
+                ASSERT_TRUE(steps) << actions[i];
+                Add(Script, *steps);
+            }
+            ExpectShowsScript(("after " + keys[i]).c_str());
         }
     }
     void TypeText(const std::string& text) {
@@ -295,7 +307,6 @@ TEST_F(EndToEnd, TypedFormulaGivesTheScriptedFirstFrame) {
     TypeText("sin x * cos z");
     Keys("Return", {"Enter"});
     ExpectShowsScript("first frame of sin x * cos z");
-    TypeText("");
     Keys("F3", {"F3"});
     TypeText("x^2/9 - z");
     Keys("Return", {"Enter"});
@@ -307,10 +318,11 @@ TEST_F(EndToEnd, KeypadGreyKeysAndScrollLock) {
     Keys("Return", {"Enter"});
     Keys("KP_Left KP_Up KP_Home KP_Next", {"Left", "Up", "Home", "PgDn"}); // Num Lock off
     ExpectShowsScript("keypad with Num Lock off");
-    Keys("Num_Lock KP_Right KP_Down KP_Prior", {"Right", "Down", "PgUp"}); // Num Lock on: digits
+    Keys("Num_Lock KP_Right KP_Down KP_Prior",
+         {"", "Right", "Down", "PgUp"}); // Num Lock on: digits
     ExpectShowsScript("keypad with Num Lock on");
     Keys("Num_Lock Left Down KP_Multiply KP_Add KP_Subtract KP_Subtract",
-         {"Left", "Down", "Star", "Plus", "Minus", "Minus"});
+         {"", "Left", "Down", "Star", "Plus", "Minus", "Minus"});
     ExpectShowsScript("grey arrows and keypad operators");
     Keys("minus asterisk plus", {}); // the main keyboard's minus, star and plus do nothing
     Keys("Scroll_Lock Right Right KP_Prior", {"ScrollLock", "Right", "Right", "PgUp"});
@@ -370,7 +382,7 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     std::this_thread::sleep_for(300ms);
     // While it draws, the window still shows the last frame and takes events.
     ExpectShows(Expected(), "the last frame during the long one");
-    Keys("Scroll_Lock", {});
+    Shell("xdotool key Scroll_Lock");
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
 }
