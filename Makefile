@@ -6,7 +6,10 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test build test-build asan-build bench fuzz fuzz-build e2e web clean
+WEB_DIST ?= web-dist
+PLAYWRIGHT ?= playwright-core@1.66.1
+
+.PHONY: all run test build test-build asan-build bench fuzz fuzz-build web web-test clean
 
 all: build
 
@@ -37,6 +40,16 @@ test: asan-build fuzz-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer $(FUZZ_SECONDS)
+	$(MAKE) --no-print-directory web-test
+
+# The program in a web page: an HTML page, its script and its WebAssembly in $(WEB_DIST).
+web: build
+	@tools/install-deps.sh web
+	tools/build-web.sh $(BUILD)/generated $(WEB_DIST)
+
+web-test: test-build web
+	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d_render
 
 bench: test-build
 	./$(BUILD)/plot3d_bench
@@ -45,4 +58,4 @@ fuzz: fuzz-build
 	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer 0
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_DIST)

@@ -83,7 +83,7 @@ TEST_F(ViewTest, ProjectionOfTheInitialView) {
 }
 
 TEST_F(ViewTest, RoundingTakesExactHalvesToTheEvenNeighbour) {
-    for (double t : {0.5, 1.5, 2.5, -0.5, -1.5, 319.5, 1e9 + 0.5, 2147483647.0, -2147483648.0,
+    for (double t : {0.5, 1.5, 2.5, -0.5, -1.5, 319.5, 1e9 + 0.5, 2147483647.0, -2147483647.0,
                      0.49999999999999994}) {
         std::int32_t r;
         ASSERT_TRUE(RoundToInt32(t, r));
@@ -91,6 +91,7 @@ TEST_F(ViewTest, RoundingTakesExactHalvesToTheEvenNeighbour) {
     }
     std::int32_t r;
     EXPECT_FALSE(RoundToInt32(2147483648.0, r));
+    EXPECT_FALSE(RoundToInt32(-2147483648.0, r));
     EXPECT_FALSE(RoundToInt32(NAN, r));
 }
 

@@ -3,8 +3,8 @@
 # they are missing. Usage: tools/install-deps.sh run|test|web
 set -e
 run="cmake make g++ pkg-config libsdl2-dev console-setup-linux zlib1g-dev"
-test="$run libgtest-dev libbenchmark-dev libmuparser-dev libpng-dev xvfb xdotool x11-apps x11-xserver-utils clang libclang-rt-14-dev"
-web="$run emscripten nodejs npm chromium"
+web="$run emscripten"
+test="$web libgtest-dev libbenchmark-dev libmuparser-dev libpng-dev libx11-dev xvfb xdotool x11-apps clang libclang-rt-14-dev chromium"
 case "$1" in
   run) wanted=$run ;;
   test) wanted=$test ;;
@@ -15,6 +15,11 @@ missing=""
 for p in $wanted; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+# The browser test runs on node and npm; a machine may have them from elsewhere than Debian.
+if [ "$1" = test ]; then
+  command -v node >/dev/null 2>&1 || missing="$missing nodejs"
+  command -v npm >/dev/null 2>&1 || missing="$missing npm"
+fi
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ]; then
   sudo=""

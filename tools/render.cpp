@@ -1,10 +1,11 @@
 // Draws what the program shows for a formula and a sequence of keys and mouse actions, and
 // writes it as a PNG: the program logic itself, run on the scripted host.
 //
-//   plot3d_render [--1:1 | --width W] OUT.png FORMULA [ACTION ...]
+//   plot3d_render [--1:1 | --width W | --raw] OUT FORMULA [ACTION ...]
 //
 // Actions as in tools/actions.h. Without --1:1 the picture has the 4:3 shape of the window
 // (each pixel 2.4 times as tall as wide), 1280 pixels wide unless --width says otherwise.
+// --raw writes the page itself instead of a PNG: 640 x 200 colour numbers, a byte each.
 #include <png.h>
 
 #include <cstdio>
@@ -41,7 +42,7 @@ bool WritePng(const char* path, int w, int h, const std::vector<std::uint8_t>& r
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: plot3d_render [--1:1 | --width W] OUT.png FORMULA [ACTION ...]\n"
+                 "usage: plot3d_render [--1:1 | --width W | --raw] OUT FORMULA [ACTION ...]\n"
                  "actions: text:TEXT Enter Esc F1 F2 F3 Left Right Up Down Home End PgUp PgDn\n"
                  "         Star Plus Minus Space Backspace ScrollLock mouse:X,Y[,BUTTONS]\n");
     return 2;
@@ -50,9 +51,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int arg = 1;
-    bool actualSize = false;
+    bool actualSize = false, raw = false;
     int width = 1280;
-    if (arg < argc && std::strcmp(argv[arg], "--1:1") == 0) {
+    if (arg < argc && std::strcmp(argv[arg], "--raw") == 0) {
+        raw = true;
+        ++arg;
+    } else if (arg < argc && std::strcmp(argv[arg], "--1:1") == 0) {
         actualSize = true;
         ++arg;
     } else if (arg + 1 < argc && std::strcmp(argv[arg], "--width") == 0) {
@@ -75,6 +79,14 @@ int main(int argc, char** argv) {
     Scripted.RecordFlips = false;
     RunScript(script);
     const Page& page = Graphics.Pages[Graphics.VisualPage];
+    if (raw) {
+        FILE* f = std::fopen(out, "wb");
+        if (!f || std::fwrite(page.data(), 1, page.size(), f) != page.size() || std::fclose(f) != 0) {
+            std::fprintf(stderr, "plot3d_render: cannot write %s\n", out);
+            return 1;
+        }
+        return 0;
+    }
     const int w = actualSize ? ScreenWidth : width;
     const int h = actualSize ? ScreenHeight : width * 3 / 4;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);

@@ -1,4 +1,8 @@
+#include <cmath>
 #include <vector>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include "formula/formula.h"
 #include "formula/plan.h"
@@ -22,7 +26,6 @@ void Letter(std::int32_t x, std::int32_t y, char letter) {
 // once they have grown to the mesh.
 struct SurfaceBuffers {
     std::vector<double> Run, Fixed, HRun, VRun, Y;
-    std::vector<std::int32_t> Index;
     RowEvaluator Rows;
 };
 SurfaceBuffers Buffers;
@@ -36,31 +39,69 @@ void Cursor(std::vector<double>& out, double from, double to, double step) {
 // ScreenY: the x term, plus the y term, plus the z term (and y, x, z for the row). Terms that
 // do not change along the row or the sequence come precomputed; `AlongX` tells which of them
 // runs along the row.
+// Kept out of line: it waits for nothing, so in the web build the row loop stays free of the
+// instrumentation that lets the drawing loop around it give control back to the browser.
 template <bool AlongX>
-void ProjectRow(int n, const double* y, const double* hRun, const double* vRun, double hFixed,
-                double vFixed, std::int32_t* index, Page& page) {
+[[gnu::noinline]] void ProjectRow(int n, const double* y, const double* hRun, const double* vRun,
+                                  double hFixed, double vFixed, Page& page) {
     const ViewStateRecord& v = ViewState;
     const double zoom = v.Zoom, yMin = v.YMin, hy = v.Hy, vy = v.Vy;
     const std::uint32_t offX = static_cast<std::uint32_t>(v.OffsetX);
     const std::uint32_t baseY =
         static_cast<std::uint32_t>(v.MaxY) + static_cast<std::uint32_t>(v.OffsetY);
-    const std::int32_t maxX = v.MaxX, maxY = v.MaxY;
-    constexpr double Lo = -2147483648.0, Hi = 2147483647.0, Magic = 6755399441055744.0;
-    for (int i = 0; i < n; ++i) {
+    const std::uint32_t innerX = static_cast<std::uint32_t>(v.MaxX) - 1u,
+                        innerY = static_cast<std::uint32_t>(v.MaxY) - 1u;
+    constexpr double Limit = 2147483647.0, Magic = 6755399441055744.0;
+    int i = 0;
+#if defined(__wasm_simd128__)
+    // Two points at a time in the browser, lane for lane the same operations as below.
+    const v128_t vZoom = wasm_f64x2_splat(zoom), vYMin = wasm_f64x2_splat(yMin),
+                 vHy = wasm_f64x2_splat(hy), vVy = wasm_f64x2_splat(vy),
+                 vHFixed = wasm_f64x2_splat(hFixed), vVFixed = wasm_f64x2_splat(vFixed),
+                 vLimit = wasm_f64x2_splat(Limit), vMagic = wasm_f64x2_splat(Magic);
+    for (; i + 2 <= n; i += 2) {
+        const v128_t ys = wasm_f64x2_sub(wasm_f64x2_mul(vZoom, wasm_v128_load(y + i)), vYMin);
+        const v128_t hr = wasm_v128_load(hRun + i), vr = wasm_v128_load(vRun + i);
+        const v128_t th =
+            AlongX ? wasm_f64x2_add(wasm_f64x2_add(hr, wasm_f64x2_mul(ys, vHy)), vHFixed)
+                   : wasm_f64x2_add(wasm_f64x2_add(vHFixed, wasm_f64x2_mul(ys, vHy)), hr);
+        const v128_t tv =
+            AlongX ? wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(ys, vVy), vr), vVFixed)
+                   : wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(ys, vVy), vVFixed), vr);
+        const v128_t valid = wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(th), vLimit),
+                                           wasm_f64x2_le(wasm_f64x2_abs(tv), vLimit));
+        const v128_t rx =
+            wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(th, vMagic), vMagic));
+        const v128_t ry =
+            wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(tv, vMagic), vMagic));
+        for (int k = 0; k < 2; ++k) {
+            if (!(k == 0 ? wasm_i64x2_extract_lane(valid, 0) : wasm_i64x2_extract_lane(valid, 1)))
+                continue;
+            const auto ux = static_cast<std::uint32_t>(k == 0 ? wasm_i32x4_extract_lane(rx, 0)
+                                                              : wasm_i32x4_extract_lane(rx, 1));
+            const auto uy = static_cast<std::uint32_t>(k == 0 ? wasm_i32x4_extract_lane(ry, 0)
+                                                              : wasm_i32x4_extract_lane(ry, 1));
+            const std::uint32_t sx = ux + offX, sy = baseY - uy;
+            if (sx - 1u < innerX && sy - 1u < innerY)
+                page[static_cast<std::size_t>(sy) * ScreenWidth + sx] = SurfaceColour;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const double ys = zoom * y[i] - yMin;
         const double th = AlongX ? (hRun[i] + ys * hy) + hFixed : (hFixed + ys * hy) + hRun[i];
         const double tv = AlongX ? (ys * vy + vRun[i]) + vFixed : (ys * vy + vFixed) + vRun[i];
-        const bool valid = (th >= Lo) & (th <= Hi) & (tv >= Lo) & (tv <= Hi);
-        // Rounded as RoundToInt32 does; a sum out of range is not converted at all.
-        const std::int32_t rx = static_cast<std::int32_t>(((valid ? th : 0.0) + Magic) - Magic);
-        const std::int32_t ry = static_cast<std::int32_t>(((valid ? tv : 0.0) + Magic) - Magic);
+        if (!(std::fabs(th) <= Limit && std::fabs(tv) <= Limit)) continue; // as RoundToInt32
+        const std::int32_t rx = static_cast<std::int32_t>((th + Magic) - Magic);
+        const std::int32_t ry = static_cast<std::int32_t>((tv + Magic) - Magic);
         const auto sx = static_cast<std::int32_t>(static_cast<std::uint32_t>(rx) + offX);
         const auto sy = static_cast<std::int32_t>(baseY - static_cast<std::uint32_t>(ry));
-        const bool inside = valid & (0 < sx) & (sx < maxX) & (0 < sy) & (sy < maxY);
-        index[i] = inside ? sy * ScreenWidth + sx : -1;
+        // 0 < sx < MaxX and 0 < sy < MaxY, each as one unsigned comparison.
+        if (static_cast<std::uint32_t>(sx) - 1u < innerX &&
+            static_cast<std::uint32_t>(sy) - 1u < innerY)
+            page[static_cast<std::size_t>(sy) * ScreenWidth + static_cast<std::size_t>(sx)] =
+                SurfaceColour;
     }
-    for (int i = 0; i < n; ++i)
-        if (index[i] >= 0) page[static_cast<std::size_t>(index[i])] = SurfaceColour;
 }
 
 // One family of mesh points, evaluated in rows along the variable that steps by runStep, the
@@ -81,7 +122,6 @@ template <bool AlongX> void DrawFamily(double runStep, double fixedStep) {
     b.HRun.resize(n);
     b.VRun.resize(n);
     b.Y.resize(n);
-    b.Index.resize(n);
     for (int i = 0; i < n; ++i) {
         if (AlongX) {
             const double xs = v.Zoom * b.Run[i];
@@ -107,8 +147,7 @@ template <bool AlongX> void DrawFamily(double runStep, double fixedStep) {
             hFixed = (xs - v.XMin) * v.Hx;
             vFixed = (xs - v.XMin) * v.Vx;
         }
-        ProjectRow<AlongX>(n, b.Y.data(), b.HRun.data(), b.VRun.data(), hFixed, vFixed,
-                           b.Index.data(), page);
+        ProjectRow<AlongX>(n, b.Y.data(), b.HRun.data(), b.VRun.data(), hFixed, vFixed, page);
         SurfacePoints += n;
         HostDrawingTick();
     }

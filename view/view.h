@@ -1,6 +1,7 @@
 // The three-dimensional view: view state, projection, drawing and view transformations.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -56,7 +57,7 @@ void Invert();
 // Rounds to the nearest integer, an exact half to the even neighbour; false when the result
 // would not fit in 32 bits (or t is not a number).
 inline bool RoundToInt32(double t, std::int32_t& out) {
-    if (!(t >= -2147483648.0 && t <= 2147483647.0)) return false;
+    if (!(std::fabs(t) <= 2147483647.0)) return false;
     // Adding and taking away 1.5 * 2^52 leaves t rounded in the default rounding mode
     // (to nearest, ties to even), for every |t| below 2^51.
     constexpr double Magic = 6755399441055744.0;

@@ -1,0 +1,261 @@
+// The host of the program in a web page: the visual page drawn on a <canvas>, the page's
+// keyboard and mouse events as BIOS keystrokes and mouse driver state. The program's waits
+// give control back to the browser (ASYNCIFY), so the tab never freezes.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+#include "host/keymap.h"
+#include "host/typematic.h"
+#include "input/devices.h"
+#include "shell/graphics.h"
+#include "texts/cp866.h"
+
+// The page's side: see host/web/shell.html.
+EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
+EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
+      { return Plot3d.takeEvents(buffer, capacity); });
+EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, int cursor),
+      { Plot3d.present(page, palette, cursor); });
+EM_JS(void, JsWaitForEvent, (int ms),
+      { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
+
+namespace {
+constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, EventUp = 5,
+              EventRedraw = 6;
+constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
+constexpr double IdleWaitMs = 1000;
+constexpr double YieldEveryMs = 40;
+
+// DOM key codes of the keys a PC keyboard has, in the order of PcKey.
+constexpr const char* DomCodes[] = {"",
+                                    "Escape",
+                                    "F1",
+                                    "F2",
+                                    "F3",
+                                    "F4",
+                                    "F5",
+                                    "F6",
+                                    "F7",
+                                    "F8",
+                                    "F9",
+                                    "F10",
+                                    "F11",
+                                    "F12",
+                                    "Backquote",
+                                    "Digit1",
+                                    "Digit2",
+                                    "Digit3",
+                                    "Digit4",
+                                    "Digit5",
+                                    "Digit6",
+                                    "Digit7",
+                                    "Digit8",
+                                    "Digit9",
+                                    "Digit0",
+                                    "Minus",
+                                    "Equal",
+                                    "Backspace",
+                                    "Tab",
+                                    "KeyQ",
+                                    "KeyW",
+                                    "KeyE",
+                                    "KeyR",
+                                    "KeyT",
+                                    "KeyY",
+                                    "KeyU",
+                                    "KeyI",
+                                    "KeyO",
+                                    "KeyP",
+                                    "BracketLeft",
+                                    "BracketRight",
+                                    "Backslash",
+                                    "KeyA",
+                                    "KeyS",
+                                    "KeyD",
+                                    "KeyF",
+                                    "KeyG",
+                                    "KeyH",
+                                    "KeyJ",
+                                    "KeyK",
+                                    "KeyL",
+                                    "Semicolon",
+                                    "Quote",
+                                    "Enter",
+                                    "KeyZ",
+                                    "KeyX",
+                                    "KeyC",
+                                    "KeyV",
+                                    "KeyB",
+                                    "KeyN",
+                                    "KeyM",
+                                    "Comma",
+                                    "Period",
+                                    "Slash",
+                                    "IntlBackslash",
+                                    "Space",
+                                    "Insert",
+                                    "Delete",
+                                    "Home",
+                                    "End",
+                                    "PageUp",
+                                    "PageDown",
+                                    "ArrowUp",
+                                    "ArrowDown",
+                                    "ArrowLeft",
+                                    "ArrowRight",
+                                    "Numpad0",
+                                    "Numpad1",
+                                    "Numpad2",
+                                    "Numpad3",
+                                    "Numpad4",
+                                    "Numpad5",
+                                    "Numpad6",
+                                    "Numpad7",
+                                    "Numpad8",
+                                    "Numpad9",
+                                    "NumpadDecimal",
+                                    "NumpadDivide",
+                                    "NumpadMultiply",
+                                    "NumpadSubtract",
+                                    "NumpadAdd",
+                                    "NumpadEnter"};
+static_assert(sizeof DomCodes / sizeof *DomCodes == static_cast<int>(PcKey::PadEnter) + 1);
+
+struct WebHost {
+    bool Open = false;
+    int ShownPage = -1;
+    std::uint32_t ShownChanges = 0;
+    bool ShownCursor = false;
+    bool NeedPresent = true;
+    double LastYield = 0;
+    ButtonTypematic Left;
+    std::uint16_t OtherButtons = 0;
+    std::array<std::uint32_t, 16> Palette{};
+};
+WebHost Host;
+
+void OnKey(int key, int codePoint, int mods) {
+    if (key <= 0 || key > static_cast<int>(PcKey::PadEnter)) return;
+    const KeyModifiers m{(mods & ModShift) != 0, (mods & ModCtrl) != 0, (mods & ModAlt) != 0,
+                         (mods & ModNumLock) != 0};
+    const BiosKey k = TranslateKey(static_cast<PcKey>(key), m);
+    if (!k.Reported) return;
+    Keystroke stroke = k.Key;
+    if (k.TakesText) {
+        const int c = codePoint > 0 ? UnicodeToCp866(static_cast<char32_t>(codePoint)) : -1;
+        stroke.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
+    }
+    BiosStoreKey(stroke);
+}
+
+// Takes in the page's events; true when there were any.
+bool TakeEvents() {
+    static int buffer[4 * 256];
+    bool any = false;
+    for (;;) {
+        const int n = JsTakeEvents(buffer, 256);
+        for (int i = 0; i < n; ++i) {
+            const int* e = buffer + 4 * i;
+            switch (e[0]) {
+            case EventKey: OnKey(e[1], e[2], e[3]); break;
+            case EventScrollLock: BiosToggleScrollLock(); break;
+            case EventMove:
+                Mouse.X = std::clamp(e[1], 0, ScreenWidth - 1);
+                Mouse.Y = std::clamp(e[2], 0, ScreenHeight - 1);
+                break;
+            case EventDown:
+            case EventUp: {
+                const bool down = e[0] == EventDown;
+                if (e[1] == 1) {
+                    down ? Host.Left.Press() : Host.Left.Release();
+                } else {
+                    Host.OtherButtons = static_cast<std::uint16_t>(
+                        down ? (Host.OtherButtons | e[1]) : (Host.OtherButtons & ~e[1]));
+                }
+                break;
+            }
+            case EventRedraw: Host.NeedPresent = true; break;
+            default: break;
+            }
+        }
+        any |= n > 0;
+        if (n < 256) return any;
+    }
+}
+
+void Present() {
+    const int page = Graphics.VisualPage;
+    const bool cursor = Mouse.Installed && Mouse.HideLevel == 0;
+    if (!Host.NeedPresent && page == Host.ShownPage &&
+        Graphics.Changes[page] == Host.ShownChanges && cursor == Host.ShownCursor)
+        return;
+    JsPresent(Graphics.Pages[page].data(), Host.Palette.data(), cursor ? 1 : 0);
+    Host.ShownPage = page;
+    Host.ShownChanges = Graphics.Changes[page];
+    Host.ShownCursor = cursor;
+    Host.NeedPresent = false;
+}
+
+void Yield(double ms) {
+    Present();
+    JsWaitForEvent(static_cast<int>(ms));
+    Host.LastYield = emscripten_get_now();
+}
+} // namespace
+
+bool HostOpenScreen() {
+    std::string names;
+    for (const char* c : DomCodes) (names += c) += '\n';
+    JsSetKeyNames(names.c_str());
+    for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
+    Host.Open = true;
+    Host.NeedPresent = true;
+    Host.LastYield = emscripten_get_now();
+    return true;
+}
+
+void HostCloseScreen() {
+    Host.Open = false;
+}
+void HostVisualPageChanged() {}
+void HostMovePointer(int, int) {} // a page cannot move the pointer; the driver keeps the place
+std::uint16_t HostMouseButtons() {
+    return 3;
+}
+
+void HostPoll(PollKind kind) {
+    if (!Host.Open) return;
+    const bool any = TakeEvents();
+    const double now = emscripten_get_now();
+    if (kind == PollKind::Flush) {
+        Host.Left.Forget();
+        return;
+    }
+    if (kind == PollKind::Mouse) {
+        Mouse.ButtonWord = static_cast<std::uint16_t>(
+            (Host.Left.HeldAtPoll(static_cast<std::uint64_t>(now)) ? 1 : 0) | Host.OtherButtons);
+        return;
+    }
+    if (!any && !BiosKeyWaiting()) {
+        // Nothing new while the program waits: give the browser control until an event comes.
+        double ms = IdleWaitMs;
+        if (Host.Left.Down) ms = std::max(1.0, static_cast<double>(Host.Left.RepeatAt) - now);
+        Yield(ms);
+    } else {
+        Present();
+        if (now - Host.LastYield > YieldEveryMs) Yield(0);
+    }
+}
+
+void HostDrawingTick() {
+    if (!Host.Open) return;
+    const double now = emscripten_get_now();
+    if (now - Host.LastYield < YieldEveryMs) return;
+    TakeEvents();
+    Yield(0);
+}

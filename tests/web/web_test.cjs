@@ -1,0 +1,201 @@
+// The program in a web page, driven in headless Chromium: every frame the canvas shows must be
+// the page the scripted host shows for the same input, pixel for pixel.
+//
+//   node tests/web/web_test.cjs WEB_DIST RENDERER
+// (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
+'use strict';
+const { chromium } = require('playwright-core');
+const http = require('http');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const [dist, renderer] = process.argv.slice(2);
+const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+let passed = 0, failed = 0;
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':'))
+    for (const name of ['chromium', 'chromium-browser'])
+      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error('chromium not found on PATH');
+}
+
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The scripted host's page after the formula and the actions.
+function expected(formula, actions) {
+  const out = path.join(os.tmpdir(), `plot3d-web-${process.pid}.raw`);
+  execFileSync(renderer, ['--raw', out, formula, ...actions]);
+  const page = fs.readFileSync(out);
+  fs.unlinkSync(out);
+  return page;
+}
+
+async function canvasPage(page) {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, 640, 200).data);
+  });
+  const out = Buffer.alloc(128000);
+  for (let i = 0; i < 128000; ++i) {
+    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    out[i] = palette.indexOf(rgb) & 0xFF;
+  }
+  return out;
+}
+
+async function expectShows(page, want, what) {
+  let got;
+  for (let i = 0; i < 100; ++i) {
+    got = await canvasPage(page);
+    if (got.equals(want)) { passed++; console.log(`ok - ${what}`); return; }
+    await page.waitForTimeout(30);
+  }
+  let differ = 0;
+  for (let i = 0; i < want.length; ++i) differ += got[i] !== want[i];
+  failed++;
+  console.log(`not ok - ${what}: the canvas differs from the scripted frame in ${differ} pixels`);
+}
+
+// A key as a real keyboard sends it: code, key and the character it types.
+async function key(page, code, keyValue) {
+  await page.evaluate(([code, key]) => {
+    for (const type of ['keydown', 'keyup'])
+      window.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
+  }, [code, keyValue]);
+}
+
+async function pointAt(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 200];
+}
+
+// What a browser fetches, compressed as a web server would send it.
+function transferredSize() {
+  const zlib = require('zlib');
+  let total = 0;
+  for (const name of fs.readdirSync(dist))
+    total += zlib.gzipSync(fs.readFileSync(path.join(dist, name)), { level: 9 }).length;
+  return total;
+}
+
+async function main() {
+  const size = transferredSize();
+  console.log(`# page, script and WebAssembly: ${(size / 1024).toFixed(1)} KiB compressed`);
+  if (size < 150 * 1024) { passed++; console.log('ok - the page is under 150 KB compressed'); }
+  else { failed++; console.log('not ok - the page is over 150 KB compressed'); }
+  const server = await serve(dist);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: findChromium(), headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
+           '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
+    const started = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    const firstFrame = await page.evaluate(() => performance.now());
+    console.log(`# first frame ${firstFrame.toFixed(0)} ms after navigation start (${Date.now() - started} ms by the clock)`);
+
+    const formula = 'sin x * cos z';
+    const actions = [];
+    await page.keyboard.type(formula);
+    await page.keyboard.press('Enter');
+    await expectShows(page, expected(formula, actions), 'first frame');
+
+    const steps = [
+      [['Numpad4', 'ArrowLeft'], 'Left', 'keypad 4 with Num Lock off'],
+      [['Numpad8', '8'], 'Up', 'keypad 8 with Num Lock on'],
+      [['ArrowRight', 'ArrowRight'], 'Right', 'grey Right'],
+      [['NumpadMultiply', '*'], 'Star', 'keypad *'],
+      [['NumpadAdd', '+'], 'Plus', 'keypad +'],
+      [['NumpadSubtract', '-'], 'Minus', 'keypad -'],
+      [['Minus', '-'], null, 'the main keyboard minus does nothing'],
+      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock'],
+      [['ArrowRight', 'ArrowRight'], 'Right', 'Right shifts in Scroll mode'],
+      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock off'],
+      [['F1', 'F1'], 'F1', 'Help window'],
+      [['KeyA', 'a'], 'text:a', 'a key closes Help'],
+      [['F2', 'F2'], 'F2', 'Options window'],
+      [['ArrowDown', 'ArrowDown'], 'Down', 'Options: item 2'],
+      [['Space', ' '], 'Space', 'Options: the entry field'],
+      [['Period', '.'], 'text:.', 'Options: typing'],
+      [['Digit1', '1'], 'text:1', 'Options: typing'],
+      [['Enter', 'Enter'], 'Enter', 'Options: a new value'],
+      [['Escape', 'Escape'], 'Esc', 'Options closed, the new frame'],
+    ];
+    for (const [[code, value], action, what] of steps) {
+      await key(page, code, value);
+      if (action) actions.push(action);
+      await expectShows(page, expected(formula, actions), what);
+    }
+    // The help key's closing keystroke is dropped (the renderer drops it as the program does).
+
+    // The menu bar and a click on "Invert".
+    let [x, y] = await pointAt(page, 100, 2);
+    await page.mouse.move(x, y);
+    actions.push('mouse:100,2', 'mouse:100,2');
+    await expectShows(page, expected(formula, actions), 'menu bar');
+    [x, y] = await pointAt(page, 30, 3);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.up();
+    actions.push('mouse:30,3', 'mouse:30,3,1', 'mouse:30,3,0');
+    await expectShows(page, expected(formula, actions), 'Invert from the menu');
+
+    // A dense frame, timed in the browser.
+    await key(page, 'F2', 'F2');
+    for (const [code, value] of [['Space', ' '], ['Period', '.'], ['Digit1', '1'], ['Enter', 'Enter'],
+                                 ['ArrowDown', 'ArrowDown'], ['Space', ' '], ['Period', '.'], ['Digit0', '0'],
+                                 ['Digit1', '1'], ['Enter', 'Enter'], ['Escape', 'Escape']])
+      await key(page, code, value);
+    await page.waitForTimeout(300);
+    const times = await page.evaluate(async () => {
+      const result = [];
+      for (let i = 0; i < 5; ++i) {
+        const before = Plot3d.frames, t0 = performance.now();
+        window.dispatchEvent(new KeyboardEvent('keydown', { code: 'NumpadMultiply', key: '*' }));
+        while (Plot3d.frames === before) await new Promise(r => setTimeout(r, 0));
+        result.push(performance.now() - t0);
+        await new Promise(r => setTimeout(r, 50));
+      }
+      return result;
+    });
+    times.sort((a, b) => a - b);
+    console.log(`# dense frame (GridStep 0.1, LineStep 0.01) in the browser: ${times[2].toFixed(1)} ms (median of 5)`);
+
+    // "Exit" ends the program; the page says so.
+    [x, y] = await pointAt(page, 560, 2);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.waitForFunction(() => Plot3d.endedCode !== null, null, { timeout: 5000 });
+    const shown = await page.locator('#ended').isVisible();
+    if (shown) { passed++; console.log('ok - the page says the program has ended'); }
+    else { failed++; console.log('not ok - no word of the end'); }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch(e => { console.error(e); console.log(`${passed} passed, ${failed + 1} failed`); process.exit(1); });
