@@ -373,11 +373,11 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     TypeText("x*z");
     Keys("Return", {"Enter"});
     ExpectShowsScript("first frame");
-    // The smallest steps the Options window takes: a frame of many millions of points.
+    // The smallest steps the Options window takes: a frame of millions of millions of points.
     Shell("xdotool key --delay 40 F2 space");
-    Shell("xdotool type --delay 40 .001");
+    Shell("xdotool type --delay 40 .00001");
     Shell("xdotool key --delay 40 Return Down space");
-    Shell("xdotool type --delay 40 .001");
+    Shell("xdotool type --delay 40 .00001");
     Shell("xdotool key --delay 40 Return Escape");
     std::this_thread::sleep_for(300ms);
     // While it draws, the window still shows the last frame and takes events.
