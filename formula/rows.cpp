@@ -107,6 +107,7 @@ void RowEvaluator::Prepare(const double* xs, int n, Along along) {
         const Depends kind = Plan.Kind[in.Dst];
         if (kind == Inner) XSlotIndex[in.Dst] = xSlots++;
         if (in.Code == Op::Div && kind == Depends::XZ) XZDivides = true;
+        if (in.Code == Op::Div && kind == Inner) XDivides = true;
     }
     std::copy_n(Plan.Constants.begin(), Plan.Slots, Scalars.begin());
     Hoisted = n <= MaxHoistedPoints && static_cast<std::size_t>(xSlots) * n <= MaxHoistedValues;
@@ -116,6 +117,7 @@ void RowEvaluator::Prepare(const double* xs, int n, Along along) {
         XValues.resize(static_cast<std::size_t>(xSlots) * n);
         XZeroDiv.assign(n, 0);
         ComputeXOnly(0, n, XValues.data(), XZeroDiv.data(), n);
+        // Whether a divisor of the sequence is zero is known now, once for all rows.
         XDivides =
             std::any_of(XZeroDiv.begin(), XZeroDiv.end(), [](std::uint8_t f) { return f != 0; });
     } else {
@@ -167,19 +169,17 @@ void RowEvaluator::EvaluateChunk(int start, int n, double* out) {
     const double* xv;
     const std::uint8_t* xz;
     int xStride;
-    bool zeroDiv = false;
     if (Hoisted) {
         xv = XValues.data() + start;
         xz = XZeroDiv.data() + start;
         xStride = N;
-        zeroDiv = XDivides;
     } else {
         ComputeXOnly(start, n, ChunkX.data(), ChunkXZeroDiv.data(), Chunk);
         xv = ChunkX.data();
         xz = ChunkXZeroDiv.data();
         xStride = Chunk;
-        zeroDiv = XDivides;
     }
+    const bool zeroDiv = XDivides;
     if (XZDivides) std::fill_n(ZeroDiv.data(), n, 0);
     auto operand = [&](std::uint16_t slot) -> Operand {
         if (slot == InnerSlot) return {Xs + start, true};

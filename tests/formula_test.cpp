@@ -188,8 +188,9 @@ TEST(EvaluateFormula, RowsEqualTheReductionAlongAMeshRow) {
     for (int n : {1, 400, 2001, 70000}) {
         std::vector<double> xs;
         for (int i = 0; i < n; ++i) xs.push_back(-10 + i * (20.0 / n));
-        for (const char* text :
-             {"sin x * cos z", "x*x - z/2", "-sin x * cos z + x^2", "2^x/z", "1/(x", "z/x+cos z"}) {
+        xs[n / 2] = 0; // where the divisions by x divide by zero
+        for (const char* text : {"sin x * cos z", "x*x - z/2", "-sin x * cos z + x^2", "2^x/z",
+                                 "0-1/x+z", "z/x+cos z", "2/z*x", "1/z+x"}) {
             CompiledFormula f{};
             if (!CompileFormula(text, f)) continue;
             InstallFormula(f);

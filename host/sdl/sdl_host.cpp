@@ -139,12 +139,8 @@ void PointerToScreen(int wx, int wy) {
     Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.h), 0, ScreenHeight - 1);
 }
 
-void StoreKey(Keystroke key) {
-    BiosStoreKey(key);
-}
-
 void FlushPendingKey() {
-    if (Host.PendingKey) StoreKey(Host.Pending);
+    if (Host.PendingKey) BiosStoreKey(Host.Pending);
     Host.PendingKey = false;
 }
 
@@ -177,7 +173,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         Host.PendingKey = true;
         Host.Pending = key.Key;
     } else {
-        StoreKey(key.Key);
+        BiosStoreKey(key.Key);
     }
 }
 
