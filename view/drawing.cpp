@@ -54,37 +54,54 @@ template <bool AlongX>
     constexpr double Limit = 2147483647.0, Magic = 6755399441055744.0;
     int i = 0;
 #if defined(__wasm_simd128__)
-    // Two points at a time in the browser, lane for lane the same operations as below.
+    // Four points at a time in the browser, lane for lane the same operations as below.
     const v128_t vZoom = wasm_f64x2_splat(zoom), vYMin = wasm_f64x2_splat(yMin),
                  vHy = wasm_f64x2_splat(hy), vVy = wasm_f64x2_splat(vy),
                  vHFixed = wasm_f64x2_splat(hFixed), vVFixed = wasm_f64x2_splat(vFixed),
                  vLimit = wasm_f64x2_splat(Limit), vMagic = wasm_f64x2_splat(Magic);
-    for (; i + 2 <= n; i += 2) {
-        const v128_t ys = wasm_f64x2_sub(wasm_f64x2_mul(vZoom, wasm_v128_load(y + i)), vYMin);
-        const v128_t hr = wasm_v128_load(hRun + i), vr = wasm_v128_load(vRun + i);
+    const v128_t vOffX = wasm_i32x4_splat(static_cast<std::int32_t>(offX)),
+                 vBaseY = wasm_i32x4_splat(static_cast<std::int32_t>(baseY)),
+                 vOne = wasm_i32x4_splat(1),
+                 vInnerX = wasm_i32x4_splat(static_cast<std::int32_t>(innerX)),
+                 vInnerY = wasm_i32x4_splat(static_cast<std::int32_t>(innerY)),
+                 vWidth = wasm_i32x4_splat(ScreenWidth);
+    // Rounded sums of two points, and whether both sums of each point were in range.
+    auto pair = [&](int at, v128_t& rx, v128_t& ry, v128_t& valid) {
+        const v128_t ys = wasm_f64x2_sub(wasm_f64x2_mul(vZoom, wasm_v128_load(y + at)), vYMin);
+        const v128_t hr = wasm_v128_load(hRun + at), vr = wasm_v128_load(vRun + at);
         const v128_t th =
             AlongX ? wasm_f64x2_add(wasm_f64x2_add(hr, wasm_f64x2_mul(ys, vHy)), vHFixed)
                    : wasm_f64x2_add(wasm_f64x2_add(vHFixed, wasm_f64x2_mul(ys, vHy)), hr);
         const v128_t tv =
             AlongX ? wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(ys, vVy), vr), vVFixed)
                    : wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(ys, vVy), vVFixed), vr);
-        const v128_t valid = wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(th), vLimit),
-                                           wasm_f64x2_le(wasm_f64x2_abs(tv), vLimit));
-        const v128_t rx =
-            wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(th, vMagic), vMagic));
-        const v128_t ry =
-            wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(tv, vMagic), vMagic));
-        for (int k = 0; k < 2; ++k) {
-            if (!(k == 0 ? wasm_i64x2_extract_lane(valid, 0) : wasm_i64x2_extract_lane(valid, 1)))
-                continue;
-            const auto ux = static_cast<std::uint32_t>(k == 0 ? wasm_i32x4_extract_lane(rx, 0)
-                                                              : wasm_i32x4_extract_lane(rx, 1));
-            const auto uy = static_cast<std::uint32_t>(k == 0 ? wasm_i32x4_extract_lane(ry, 0)
-                                                              : wasm_i32x4_extract_lane(ry, 1));
-            const std::uint32_t sx = ux + offX, sy = baseY - uy;
-            if (sx - 1u < innerX && sy - 1u < innerY)
-                page[static_cast<std::size_t>(sy) * ScreenWidth + sx] = SurfaceColour;
-        }
+        valid = wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(th), vLimit),
+                              wasm_f64x2_le(wasm_f64x2_abs(tv), vLimit));
+        rx = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(th, vMagic), vMagic));
+        ry = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(tv, vMagic), vMagic));
+    };
+    for (; i + 4 <= n; i += 4) {
+        v128_t rx0, ry0, valid0, rx1, ry1, valid1;
+        pair(i, rx0, ry0, valid0);
+        pair(i + 2, rx1, ry1, valid1);
+        // Lanes 0, 1 of the first pair and 0, 1 of the second, as four 32-bit lanes.
+        const v128_t rx = wasm_i32x4_shuffle(rx0, rx1, 0, 1, 4, 5);
+        const v128_t ry = wasm_i32x4_shuffle(ry0, ry1, 0, 1, 4, 5);
+        const v128_t valid = wasm_i32x4_shuffle(valid0, valid1, 0, 2, 4, 6);
+        const v128_t sx = wasm_i32x4_add(rx, vOffX), sy = wasm_i32x4_sub(vBaseY, ry);
+        const v128_t inside =
+            wasm_v128_and(valid, wasm_v128_and(wasm_u32x4_lt(wasm_i32x4_sub(sx, vOne), vInnerX),
+                                               wasm_u32x4_lt(wasm_i32x4_sub(sy, vOne), vInnerY)));
+        if (!wasm_v128_any_true(inside)) continue;
+        const v128_t index = wasm_i32x4_add(wasm_i32x4_mul(sy, vWidth), sx);
+        if (wasm_i32x4_extract_lane(inside, 0))
+            page[static_cast<std::uint32_t>(wasm_i32x4_extract_lane(index, 0))] = SurfaceColour;
+        if (wasm_i32x4_extract_lane(inside, 1))
+            page[static_cast<std::uint32_t>(wasm_i32x4_extract_lane(index, 1))] = SurfaceColour;
+        if (wasm_i32x4_extract_lane(inside, 2))
+            page[static_cast<std::uint32_t>(wasm_i32x4_extract_lane(index, 2))] = SurfaceColour;
+        if (wasm_i32x4_extract_lane(inside, 3))
+            page[static_cast<std::uint32_t>(wasm_i32x4_extract_lane(index, 3))] = SurfaceColour;
     }
 #endif
     for (; i < n; ++i) {

@@ -180,6 +180,9 @@ async function main() {
     });
     times.sort((a, b) => a - b);
     console.log(`# dense frame (GridStep 0.1, LineStep 0.01) in the browser: ${times[2].toFixed(1)} ms (median of 5)`);
+    actions.push('F2', 'Space', 'text:.1', 'Enter', 'Down', 'Space', 'text:.01', 'Enter', 'Esc',
+                 'Star', 'Star', 'Star', 'Star', 'Star');
+    await expectShows(page, expected(formula, actions), 'the dense frame');
 
     // "Exit" ends the program; the page says so.
     [x, y] = await pointAt(page, 560, 2);
