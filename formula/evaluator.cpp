@@ -43,20 +43,9 @@ struct Reduction {
         const auto kind = static_cast<Depends>(ka | kb);
         const std::uint16_t dst = NewSlot(kind);
         if (kind == Depends::None) {
-            const double va = P->Constants[a], vb = P->Constants[b];
-            double r = 0;
-            switch (op) {
-            case Op::Sin: r = std::sin(va); break;
-            case Op::Cos: r = std::cos(va); break;
-            case Op::Pow: r = Power(va, vb); break;
-            case Op::Div:
-                if (vb == 0) P->ConstantDivisionByZero = true;
-                r = va / vb;
-                break;
-            case Op::Mul: r = va * vb; break;
-            case Op::Sub: r = va - vb; break;
-            case Op::Add: r = va + vb; break;
-            }
+            bool zeroDiv = false;
+            const double r = ApplyOp(op, P->Constants[a], P->Constants[b], zeroDiv);
+            if (zeroDiv) P->ConstantDivisionByZero = true;
             P->Constants[dst] = r;
         } else {
             // A function has one operand; it stands in B as well, so B always names a slot the
@@ -147,20 +136,9 @@ double EvaluateFormula(double x, double z) {
     v[SlotZ] = z;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        const double a = v[in.A], b = v[in.B];
-        double r;
-        switch (in.Code) {
-        case Op::Sin: r = std::sin(a); break;
-        case Op::Cos: r = std::cos(a); break;
-        case Op::Pow: r = Power(a, b); break;
-        case Op::Div:
-            if (b == 0) return Fallback;
-            r = a / b;
-            break;
-        case Op::Mul: r = a * b; break;
-        case Op::Sub: r = a - b; break;
-        default: r = a + b; break;
-        }
+        bool zeroDiv = false;
+        const double r = ApplyOp(in.Code, v[in.A], v[in.B], zeroDiv);
+        if (zeroDiv) return Fallback; // the whole evaluation ends at a division by zero
         v[in.Dst] = r;
     }
     return FinalValue(v[Plan.Result]);

@@ -57,6 +57,22 @@ inline double Power(double a, double b) {
     return a > 0 ? std::exp(b * std::log(a)) : PowerOfNonPositive(a, b);
 }
 
+// One operation of the plan on one pair of values; a division by zero sets `zeroDiv`.
+inline double ApplyOp(Op op, double a, double b, bool& zeroDiv) {
+    switch (op) {
+    case Op::Sin: return std::sin(a);
+    case Op::Cos: return std::cos(a);
+    case Op::Pow: return Power(a, b);
+    case Op::Div:
+        if (b == 0) zeroDiv = true;
+        return a / b;
+    case Op::Mul: return a * b;
+    case Op::Sub: return a - b;
+    case Op::Add: return a + b;
+    }
+    return 0;
+}
+
 inline constexpr double Fallback = 100.0;
 inline constexpr double Largest = 65535.0;
 
@@ -81,21 +97,22 @@ struct RowEvaluator {
 
   private:
     void EvaluateChunk(int start, int n, double* out);
-    void ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride);
+    void ComputeRunOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride);
 
-    const double* Xs = nullptr; // the running variable's sequence
+    const double* Sequence = nullptr; // the running variable's values
     int N = 0;
     std::uint16_t InnerSlot = SlotX, OuterSlot = SlotZ;
     Depends Inner = Depends::X, Outer = Depends::Z;
     bool Hoisted = false;
-    bool XDivides = false;                  // the part that depends on x alone divides
-    bool XZDivides = false;                 // the part that depends on both divides
-    std::array<double, MaxSlots> Scalars{}; // constants, and the z-only values of this row
-    std::vector<int> XSlotIndex;            // slot -> row in XValues, or -1
-    std::vector<double> XValues;            // per slot that depends on x alone: N values
-    std::vector<std::uint8_t> XZeroDiv;     // per point: a division by zero in the x-only part
-    std::vector<double> Work;               // per slot that depends on both: one chunk of values
-    std::vector<std::uint8_t> ZeroDiv;      // per point of a chunk
-    std::vector<double> ChunkX;             // x-only values of a chunk when not hoisted
-    std::vector<std::uint8_t> ChunkXZeroDiv;
+    bool RunDivides = false; // the part that depends on the running variable alone divides
+    bool BothDivide = false; // the part that depends on both divides
+    std::array<double, MaxSlots>
+        Scalars{}; // constants, and the values of this row that depend on the fixed variable alone
+    std::vector<int> RunSlotIndex; // slot -> row in RunValues, or -1
+    std::vector<double> RunValues; // per slot that depends on the running variable alone: N values
+    std::vector<std::uint8_t> RunZeroDiv; // per point: a division by zero in that part
+    std::vector<double> Work;             // per slot that depends on both: one chunk of values
+    std::vector<std::uint8_t> ZeroDiv;    // per point of a chunk
+    std::vector<double> ChunkRun;         // those values for one chunk, when not hoisted
+    std::vector<std::uint8_t> ChunkRunZeroDiv;
 };

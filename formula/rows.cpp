@@ -75,72 +75,58 @@ bool Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uin
     return false;
 }
 
-double Scalar(Op op, double a, double b, bool& zeroDiv) {
-    switch (op) {
-    case Op::Sin: return std::sin(a);
-    case Op::Cos: return std::cos(a);
-    case Op::Pow: return Power(a, b);
-    case Op::Div:
-        if (b == 0) zeroDiv = true;
-        return a / b;
-    case Op::Mul: return a * b;
-    case Op::Sub: return a - b;
-    case Op::Add: return a + b;
-    }
-    return 0;
-}
 } // namespace
 
 void RowEvaluator::Prepare(const double* xs, int n, Along along) {
-    Xs = xs;
+    Sequence = xs;
     N = n;
     const bool x = along == Along::X;
     InnerSlot = x ? SlotX : SlotZ;
     OuterSlot = x ? SlotZ : SlotX;
     Inner = x ? Depends::X : Depends::Z;
     Outer = x ? Depends::Z : Depends::X;
-    XSlotIndex.assign(Plan.Slots, -1);
+    RunSlotIndex.assign(Plan.Slots, -1);
     int xSlots = 0;
-    XDivides = XZDivides = false;
+    RunDivides = BothDivide = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         const Depends kind = Plan.Kind[in.Dst];
-        if (kind == Inner) XSlotIndex[in.Dst] = xSlots++;
-        if (in.Code == Op::Div && kind == Depends::XZ) XZDivides = true;
-        if (in.Code == Op::Div && kind == Inner) XDivides = true;
+        if (kind == Inner) RunSlotIndex[in.Dst] = xSlots++;
+        if (in.Code == Op::Div && kind == Depends::XZ) BothDivide = true;
+        if (in.Code == Op::Div && kind == Inner) RunDivides = true;
     }
     std::copy_n(Plan.Constants.begin(), Plan.Slots, Scalars.begin());
     Hoisted = n <= MaxHoistedPoints && static_cast<std::size_t>(xSlots) * n <= MaxHoistedValues;
     Work.resize(static_cast<std::size_t>(Plan.Slots) * Chunk);
     ZeroDiv.resize(Chunk);
     if (Hoisted) {
-        XValues.resize(static_cast<std::size_t>(xSlots) * n);
-        XZeroDiv.assign(n, 0);
-        ComputeXOnly(0, n, XValues.data(), XZeroDiv.data(), n);
+        RunValues.resize(static_cast<std::size_t>(xSlots) * n);
+        RunZeroDiv.assign(n, 0);
+        ComputeRunOnly(0, n, RunValues.data(), RunZeroDiv.data(), n);
         // Whether a divisor of the sequence is zero is known now, once for all rows.
-        XDivides =
-            std::any_of(XZeroDiv.begin(), XZeroDiv.end(), [](std::uint8_t f) { return f != 0; });
+        RunDivides = std::any_of(RunZeroDiv.begin(), RunZeroDiv.end(),
+                                 [](std::uint8_t f) { return f != 0; });
     } else {
-        ChunkX.resize(static_cast<std::size_t>(xSlots) * Chunk);
-        ChunkXZeroDiv.resize(Chunk);
+        ChunkRun.resize(static_cast<std::size_t>(xSlots) * Chunk);
+        ChunkRunZeroDiv.resize(Chunk);
     }
 }
 
-// The instructions that depend on x alone, for the points start .. start + n - 1; slot k of
-// them is kept at values + k * stride.
-void RowEvaluator::ComputeXOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
-                                int stride) {
+// The instructions that depend on the running variable alone, for the points start .. start + n -
+// 1; slot k of them is kept at values + k * stride.
+void RowEvaluator::ComputeRunOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
+                                  int stride) {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
-        if (s == InnerSlot) return {Xs + start, true};
+        if (s == InnerSlot) return {Sequence + start, true};
         if (Plan.Kind[s] == Depends::None) return {&Plan.Constants[s], false};
-        return {values + static_cast<std::size_t>(XSlotIndex[s]) * stride, true};
+        return {values + static_cast<std::size_t>(RunSlotIndex[s]) * stride, true};
     };
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] != Inner) continue;
         Run(in, n, operand(in.A), operand(in.B),
-            values + static_cast<std::size_t>(XSlotIndex[in.Dst]) * stride, zeroDiv);
+            values + static_cast<std::size_t>(RunSlotIndex[in.Dst]) * stride, zeroDiv);
     }
 }
 
@@ -151,13 +137,13 @@ void RowEvaluator::Evaluate(double fixed, double* out) {
     }
     // What depends on the fixed variable alone: once a row.
     Scalars[OuterSlot] = fixed;
-    bool zZeroDiv = false;
+    bool fixedZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] == Outer)
-            Scalars[in.Dst] = Scalar(in.Code, Scalars[in.A], Scalars[in.B], zZeroDiv);
+            Scalars[in.Dst] = ApplyOp(in.Code, Scalars[in.A], Scalars[in.B], fixedZeroDiv);
     }
-    if (zZeroDiv) {
+    if (fixedZeroDiv) {
         std::fill_n(out, N, Fallback);
         return;
     }
@@ -170,22 +156,23 @@ void RowEvaluator::EvaluateChunk(int start, int n, double* out) {
     const std::uint8_t* xz;
     int xStride;
     if (Hoisted) {
-        xv = XValues.data() + start;
-        xz = XZeroDiv.data() + start;
+        xv = RunValues.data() + start;
+        xz = RunZeroDiv.data() + start;
         xStride = N;
     } else {
-        ComputeXOnly(start, n, ChunkX.data(), ChunkXZeroDiv.data(), Chunk);
-        xv = ChunkX.data();
-        xz = ChunkXZeroDiv.data();
+        ComputeRunOnly(start, n, ChunkRun.data(), ChunkRunZeroDiv.data(), Chunk);
+        xv = ChunkRun.data();
+        xz = ChunkRunZeroDiv.data();
         xStride = Chunk;
     }
-    const bool zeroDiv = XDivides;
-    if (XZDivides) std::fill_n(ZeroDiv.data(), n, 0);
+    const bool zeroDiv = RunDivides;
+    if (BothDivide) std::fill_n(ZeroDiv.data(), n, 0);
     auto operand = [&](std::uint16_t slot) -> Operand {
-        if (slot == InnerSlot) return {Xs + start, true};
+        if (slot == InnerSlot) return {Sequence + start, true};
         const Depends kind = Plan.Kind[slot];
         if (kind == Depends::None || kind == Outer) return {&Scalars[slot], false};
-        if (kind == Inner) return {xv + static_cast<std::size_t>(XSlotIndex[slot]) * xStride, true};
+        if (kind == Inner)
+            return {xv + static_cast<std::size_t>(RunSlotIndex[slot]) * xStride, true};
         return {Work.data() + static_cast<std::size_t>(slot) * Chunk, true};
     };
     bool pointZeroDiv = false;
