@@ -34,3 +34,21 @@ struct ButtonTypematic {
         return false;
     }
 };
+
+// The button word a host reports: the left button by the rule above, the right (bit 1) and
+// the middle (bit 2) as they are.
+struct HostButtons {
+    ButtonTypematic Left;
+    std::uint16_t Others = 0;
+
+    void Change(std::uint16_t bit, bool down) {
+        if (bit == 1) {
+            down ? Left.Press() : Left.Release();
+        } else {
+            Others = static_cast<std::uint16_t>(down ? (Others | bit) : (Others & ~bit));
+        }
+    }
+    std::uint16_t WordAtPoll(std::uint64_t now) {
+        return static_cast<std::uint16_t>((Left.HeldAtPoll(now) ? 1 : 0) | Others);
+    }
+};

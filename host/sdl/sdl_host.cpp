@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/shown.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -25,11 +26,7 @@ struct SdlHost {
     bool Open = false;
     bool QuitRequested = false;
 
-    // What the window shows now.
-    int ShownPage = -1;
-    std::uint32_t ShownChanges = 0;
-    bool ShownCursor = false;
-    bool NeedPresent = true;
+    ShownScreen Shown;
     std::uint64_t LastPresent = 0;
     std::uint64_t FrameMs = 16;
     std::uint64_t LastTick = 0;
@@ -38,9 +35,7 @@ struct SdlHost {
     bool PendingKey = false;
     Keystroke Pending{};
 
-    ButtonTypematic Left;
-    std::uint16_t OtherButtons = 0;
-    bool ScrollLockHeld = false;
+    HostButtons Buttons;
 
     std::array<std::uint32_t, ScreenWidth * ScreenHeight> Pixels{};
 };
@@ -157,7 +152,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         if (!e.repeat) {
             const bool full = (SDL_GetWindowFlags(Host.Window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(Host.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            Host.NeedPresent = true;
+            Host.Shown.Stale = true;
         }
         return;
     }
@@ -196,7 +191,7 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
         case SDL_QUIT: Host.QuitRequested = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) Host.QuitRequested = true;
-            Host.NeedPresent = true;
+            Host.Shown.Stale = true;
             break;
         case SDL_KEYDOWN: OnKeyDown(e.key); break;
         case SDL_TEXTINPUT: OnText(e.text.text); break;
@@ -205,16 +200,9 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
         case SDL_MOUSEBUTTONUP: {
             PointerToScreen(e.button.x, e.button.y);
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            std::uint16_t bit = 0;
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                down ? Host.Left.Press() : Host.Left.Release();
-            } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                bit = 2;
-            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-                bit = 4;
-            }
-            if (bit)
-                Host.OtherButtons = down ? (Host.OtherButtons | bit) : (Host.OtherButtons & ~bit);
+            if (e.button.button == SDL_BUTTON_LEFT) Host.Buttons.Change(1, down);
+            if (e.button.button == SDL_BUTTON_RIGHT) Host.Buttons.Change(2, down);
+            if (e.button.button == SDL_BUTTON_MIDDLE) Host.Buttons.Change(4, down);
             break;
         }
         default: break;
@@ -225,13 +213,9 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
 }
 
 bool Present(std::uint64_t now) {
-    const int page = Graphics.VisualPage;
-    const bool cursor = Mouse.Installed && Mouse.HideLevel == 0;
-    const bool changed = Host.NeedPresent || page != Host.ShownPage ||
-                         Graphics.Changes[page] != Host.ShownChanges || cursor != Host.ShownCursor;
-    if (!changed) return false;
+    if (!Host.Shown.Outdated()) return false;
     if (now - Host.LastPresent < Host.FrameMs) return true; // later, at the display's rate
-    const Page& p = Graphics.Pages[page];
+    const Page& p = Graphics.Pages[Graphics.VisualPage];
     for (std::size_t i = 0; i < p.size(); ++i) Host.Pixels[i] = 0xFF000000u | EgaPalette[p[i] & 15];
     SDL_UpdateTexture(Host.Texture, nullptr, Host.Pixels.data(), ScreenWidth * 4);
     SDL_SetRenderDrawColor(Host.Renderer, 0, 0, 0, 255);
@@ -239,11 +223,8 @@ bool Present(std::uint64_t now) {
     const SDL_Rect r = ScreenRect();
     SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &r);
     SDL_RenderPresent(Host.Renderer);
-    SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
-    Host.ShownPage = page;
-    Host.ShownChanges = Graphics.Changes[page];
-    Host.ShownCursor = cursor;
-    Host.NeedPresent = false;
+    SDL_ShowCursor(ShownScreen::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    Host.Shown.Record();
     Host.LastPresent = now;
     return false;
 }
@@ -295,7 +276,7 @@ bool HostOpenScreen() {
             std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
     Host.Open = true;
-    Host.NeedPresent = true;
+    Host.Shown.Stale = true;
     return true;
 }
 
@@ -333,21 +314,20 @@ void HostPoll(PollKind kind) {
     bool deferred = Present(now);
     QuitIfAsked();
     if (kind == PollKind::Flush) {
-        Host.Left.Forget();
+        Host.Buttons.Left.Forget();
         return;
     }
     if (kind == PollKind::Mouse) {
-        Mouse.ButtonWord =
-            static_cast<std::uint16_t>((Host.Left.HeldAtPoll(now) ? 1 : 0) | Host.OtherButtons);
+        Mouse.ButtonWord = Host.Buttons.WordAtPoll(now);
         return;
     }
     if (!any && !BiosKeyWaiting()) {
         // Nothing new while the program waits: sleep until something happens.
         std::uint64_t ms = IdleWaitMs;
         if (deferred) ms = std::min<std::uint64_t>(ms, Host.FrameMs);
-        if (Host.Left.Down)
-            ms = std::min<std::uint64_t>(ms,
-                                         Host.Left.RepeatAt > now ? Host.Left.RepeatAt - now : 1);
+        if (Host.Buttons.Left.Down)
+            ms = std::min<std::uint64_t>(
+                ms, Host.Buttons.Left.RepeatAt > now ? Host.Buttons.Left.RepeatAt - now : 1);
         if (HandleEvents(true, static_cast<std::uint32_t>(std::max<std::uint64_t>(ms, 1)))) {
             Present(SDL_GetTicks64());
             QuitIfAsked();

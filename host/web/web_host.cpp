@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/shown.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -128,13 +129,9 @@ static_assert(sizeof DomCodes / sizeof *DomCodes == static_cast<int>(PcKey::PadE
 
 struct WebHost {
     bool Open = false;
-    int ShownPage = -1;
-    std::uint32_t ShownChanges = 0;
-    bool ShownCursor = false;
-    bool NeedPresent = true;
+    ShownScreen Shown;
     double LastYield = 0;
-    ButtonTypematic Left;
-    std::uint16_t OtherButtons = 0;
+    HostButtons Buttons;
     std::array<std::uint32_t, 16> Palette{};
 };
 WebHost Host;
@@ -169,17 +166,10 @@ bool TakeEvents() {
                 Mouse.Y = std::clamp(e[2], 0, ScreenHeight - 1);
                 break;
             case EventDown:
-            case EventUp: {
-                const bool down = e[0] == EventDown;
-                if (e[1] == 1) {
-                    down ? Host.Left.Press() : Host.Left.Release();
-                } else {
-                    Host.OtherButtons = static_cast<std::uint16_t>(
-                        down ? (Host.OtherButtons | e[1]) : (Host.OtherButtons & ~e[1]));
-                }
+            case EventUp:
+                Host.Buttons.Change(static_cast<std::uint16_t>(e[1]), e[0] == EventDown);
                 break;
-            }
-            case EventRedraw: Host.NeedPresent = true; break;
+            case EventRedraw: Host.Shown.Stale = true; break;
             default: break;
             }
         }
@@ -189,16 +179,10 @@ bool TakeEvents() {
 }
 
 void Present() {
-    const int page = Graphics.VisualPage;
-    const bool cursor = Mouse.Installed && Mouse.HideLevel == 0;
-    if (!Host.NeedPresent && page == Host.ShownPage &&
-        Graphics.Changes[page] == Host.ShownChanges && cursor == Host.ShownCursor)
-        return;
-    JsPresent(Graphics.Pages[page].data(), Host.Palette.data(), cursor ? 1 : 0);
-    Host.ShownPage = page;
-    Host.ShownChanges = Graphics.Changes[page];
-    Host.ShownCursor = cursor;
-    Host.NeedPresent = false;
+    if (!Host.Shown.Outdated()) return;
+    JsPresent(Graphics.Pages[Graphics.VisualPage].data(), Host.Palette.data(),
+              ShownScreen::CursorVisible() ? 1 : 0);
+    Host.Shown.Record();
 }
 
 void Yield(double ms) {
@@ -214,7 +198,7 @@ bool HostOpenScreen() {
     JsSetKeyNames(names.c_str());
     for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
     Host.Open = true;
-    Host.NeedPresent = true;
+    Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
     return true;
 }
@@ -233,18 +217,18 @@ void HostPoll(PollKind kind) {
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
     if (kind == PollKind::Flush) {
-        Host.Left.Forget();
+        Host.Buttons.Left.Forget();
         return;
     }
     if (kind == PollKind::Mouse) {
-        Mouse.ButtonWord = static_cast<std::uint16_t>(
-            (Host.Left.HeldAtPoll(static_cast<std::uint64_t>(now)) ? 1 : 0) | Host.OtherButtons);
+        Mouse.ButtonWord = Host.Buttons.WordAtPoll(static_cast<std::uint64_t>(now));
         return;
     }
     if (!any && !BiosKeyWaiting()) {
         // Nothing new while the program waits: give the browser control until an event comes.
         double ms = IdleWaitMs;
-        if (Host.Left.Down) ms = std::max(1.0, static_cast<double>(Host.Left.RepeatAt) - now);
+        if (Host.Buttons.Left.Down)
+            ms = std::max(1.0, static_cast<double>(Host.Buttons.Left.RepeatAt) - now);
         Yield(ms);
     } else {
         Present();
