@@ -12,7 +12,3 @@ void PrintBanner();
 
 // The value text of an Options row for a number: fixed point, four decimals.
 void FormatOptionValue(double value, char (&out)[32]);
-
-// Converts what was typed in an Options entry field (digits and points only); false when it
-// is not a number.
-bool ParseOptionValue(std::string_view text, double& value);

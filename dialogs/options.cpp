@@ -64,12 +64,9 @@ void DrawWindow(SettingsRecord& s, int selected) {
     MouseMoveTo(330, 120);
     Cell(178, RowY(selected), CheckMark);
 }
-} // namespace
 
-void FormatOptionValue(double value, char (&out)[32]) {
-    std::snprintf(out, sizeof out, "%.4f", value);
-}
-
+// Converts what was typed in an entry field (digits and points only); false when it is not a
+// number.
 bool ParseOptionValue(std::string_view text, double& value) {
     if (text.empty()) return false;
     int points = 0;
@@ -82,6 +79,11 @@ bool ParseOptionValue(std::string_view text, double& value) {
     const std::string s(text);
     value = std::strtod(s.c_str(), nullptr);
     return true;
+}
+} // namespace
+
+void FormatOptionValue(double value, char (&out)[32]) {
+    std::snprintf(out, sizeof out, "%.4f", value);
 }
 
 void EditOptionValue(SettingsRecord& settings, int item) {

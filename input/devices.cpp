@@ -15,10 +15,6 @@ bool BiosKeyWaiting() {
     return Bios.Head != Bios.Tail;
 }
 
-Keystroke BiosPeekKey() {
-    return Bios.Buffer[Bios.Head];
-}
-
 Keystroke BiosTakeKey() {
     const Keystroke key = Bios.Buffer[Bios.Head];
     Bios.Head = (Bios.Head + 1) % static_cast<int>(Bios.Buffer.size());

@@ -28,7 +28,6 @@ extern BiosKeyboard Bios;
 // full and the keystroke is lost.
 bool BiosStoreKey(Keystroke key);
 bool BiosKeyWaiting();
-Keystroke BiosPeekKey();
 Keystroke BiosTakeKey();
 int BiosKeysWaiting();
 void BiosToggleScrollLock(); // the Scroll Lock key itself

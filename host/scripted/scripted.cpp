@@ -28,7 +28,6 @@ void ApplyStep(const ScriptStep& s) {
 } // namespace
 
 void HostPoll(PollKind kind) {
-    ++Scripted.Polls;
     if (Scripted.Watch) Scripted.Watch(kind);
     if (kind == PollKind::Flush || kind == PollKind::Mouse) return;
     if (BiosKeyWaiting()) return;

@@ -30,7 +30,6 @@ struct ScriptedHostState {
     std::vector<int> FlipPages;
     long FlipCount = 0; // page flips, recorded or not
     long DrawingTicks = 0;
-    long Polls = 0;
     bool ScriptUsedUp = false;
     // Tests that watch the program as it runs: called at every poll and drawing tick.
     void (*Watch)(PollKind kind) = nullptr;

@@ -81,6 +81,19 @@ class XServer : public testing::Environment {
     }
 };
 
+// The window pixel at the centre of screen pixel (x, y)'s cell, in a window of w x h: the
+// screen fills the largest centred 4:3 rectangle, as the SDL host draws it.
+std::pair<int, int> CellCentre(int w, int h, int x, int y) {
+    int dw = w, dh = w * 3 / 4;
+    if (dh > h) {
+        dh = h;
+        dw = dh * 4 / 3;
+    }
+    const int rx = (w - dw) / 2, ry = (h - dh) / 2;
+    return {rx + static_cast<int>((x + 0.5) * dw / ScreenWidth),
+            ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
+}
+
 // A screenshot of the window, reduced to the 640 x 200 screen: the colour at the centre of
 // each screen pixel's cell, as a palette index (-1 for a colour outside the palette).
 std::vector<int> Screenshot(const std::string& window) {
@@ -112,18 +125,11 @@ std::vector<int> Screenshot(const std::string& window) {
         }
         return (v >> shift) & 0xFF;
     };
-    // The 4:3 rectangle the host draws the screen into, as the SDL host computes it.
-    int dw = static_cast<int>(width), dh = static_cast<int>(width) * 3 / 4;
-    if (dh > static_cast<int>(height)) {
-        dh = static_cast<int>(height);
-        dw = dh * 4 / 3;
-    }
-    const int rx = (static_cast<int>(width) - dw) / 2, ry = (static_cast<int>(height) - dh) / 2;
     screen.resize(ScreenWidth * ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
-            const int px = rx + static_cast<int>((x + 0.5) * dw / ScreenWidth);
-            const int py = ry + static_cast<int>((y + 0.5) * dh / ScreenHeight);
+            const auto [px, py] =
+                CellCentre(static_cast<int>(width), static_cast<int>(height), x, y);
             const std::uint32_t v = pixel(px, py);
             const std::uint32_t rgb =
                 (channel(v, redMask) << 16) | (channel(v, greenMask) << 8) | channel(v, blueMask);
@@ -141,14 +147,7 @@ std::pair<int, int> WindowPoint(const std::string& window, int x, int y) {
     int w = 0, h = 0;
     std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &w);
     std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &h);
-    int dw = w, dh = w * 3 / 4;
-    if (dh > h) {
-        dh = h;
-        dw = dh * 4 / 3;
-    }
-    const int rx = (w - dw) / 2, ry = (h - dh) / 2;
-    return {rx + static_cast<int>((x + 0.5) * dw / ScreenWidth),
-            ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
+    return CellCentre(w, h, x, y);
 }
 
 class EndToEnd : public testing::Test {
