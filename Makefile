@@ -23,11 +23,11 @@ run: build
 
 test-build:
 	@tools/install-deps.sh test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPLOT3D_TESTS=ON -DPLOT3D_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 asan-build: test-build
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON -DPLOT3D_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON -DPLOT3D_TESTS=ON -DPLOT3D_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 fuzz-build: test-build
