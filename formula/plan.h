@@ -42,7 +42,10 @@ extern FormulaPlan Plan;
 // Builds the plan of a compiled formula (Count >= 1).
 void MakePlan(const CompiledFormula& f, FormulaPlan& plan);
 
-// "^" for a left operand that is not above 0: the real power where one exists.
+// "^" for a left operand that is not above 0, where ln A does not exist. A real power exists
+// only for A = 0 (0, 1 or +infinity by the sign of B) and for A < 0 with a finite integral B,
+// where it is the power of |A| by the same rule as for A > 0, negative for an odd B. Every other
+// case, a NaN operand among them, is not a number, and the point is not drawn.
 inline double PowerOfNonPositive(double a, double b) {
     if (a == 0) {
         if (b > 0) return 0.0;
@@ -50,7 +53,11 @@ inline double PowerOfNonPositive(double a, double b) {
         if (b < 0) return INFINITY;
         return b; // not a number
     }
-    return std::pow(a, b);
+    if (a < 0 && std::isfinite(b) && std::trunc(b) == b) {
+        const double m = std::exp(b * std::log(-a));
+        return std::fmod(b, 2.0) != 0 ? -m : m;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 inline double Power(double a, double b) {

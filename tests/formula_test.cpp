@@ -119,6 +119,37 @@ TEST(EvaluateFormula, ValuesOfTheReduction) {
     EXPECT_EQ(Eval("0-X^400", 10), -INFINITY);
 }
 
+// A power has a real value only for a base above 0, a base of 0, and a negative base with a
+// finite whole exponent; everything else, a NaN operand included, is not a number however it
+// is chained on.
+TEST(EvaluateFormula, PowersWithoutARealValueStayNotANumber) {
+    const struct {
+        const char* Text;
+        double X, Z;
+    } none[] = {
+        {"X^0.5^0", -4, 0},     {"X^400^0^0", 10, 0},  {"X^401^0.5", -10, 0},
+        {"X^401^COS2", -10, 0}, {"X^Z^0", -2, 0.5},    {"X^0.5^SIN 0", -4, 0},
+        {"COS2^X^0", 0.5, 0},   {"X^Z", -2, INFINITY}, {"X^Z", -0.5, -INFINITY},
+        {"X^Z", -2, NAN},       {"X^Z", NAN, 0},       {"X^Z^0", -INFINITY, 0.5},
+    };
+    for (const auto& c : none)
+        EXPECT_TRUE(std::isnan(Eval(c.Text, c.X, c.Z))) << c.Text << " at " << c.X << ", " << c.Z;
+    const struct {
+        const char* Text;
+        double X, Z, Expected;
+    } real[] = {
+        {"X^Z", -2, 3, -8},      {"X^Z", -2, -2, 0.25}, {"X^Z", -2, 0, 1},
+        {"COS2^X^0", 2, 0, 1},   {"X^2", -3, 0, 9},     {"0-X^401", -10, 0, 100},
+        {"X^Z", -3, 1e300, 100}, {"X^0^0", -4, 0, 1},
+    };
+    for (const auto& c : real)
+        EXPECT_NEAR(Eval(c.Text, c.X, c.Z), c.Expected, 1e-9) << c.Text << " at " << c.X;
+    // A negative base gives the power of its magnitude, so x^2 is the same on both sides.
+    EXPECT_EQ(Eval("X^2", -3), Eval("X^2", 3));
+    EXPECT_EQ(Eval("X^3", -3), -Eval("X^3", 3));
+    EXPECT_EQ(Eval("X^401", -10), -INFINITY);
+}
+
 TEST(EvaluateFormula, LeavesTheCompiledFormulaAlone) {
     CompiledFormula f{};
     ASSERT_TRUE(CompileFormula("x*x - z/2", f));

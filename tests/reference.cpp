@@ -38,6 +38,20 @@ struct Work {
         V[p] = r;
     }
 };
+// A raised to B: e^(B ln A) for A above 0. Below it a real power exists only for a whole
+// number B, told by B having no fraction left (which no infinity or NaN passes); it is the
+// power of -A, with the sign of A for an odd B. At 0: 0, 1 or infinity by the sign of B.
+// Anything else, NaN operands included, is not a number.
+double ReferencePower(double a, double b) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (a > 0) return std::exp(b * std::log(a));
+    if (a == 0) return b > 0 ? 0.0 : b == 0 ? 1.0 : b < 0 ? INFINITY : nan;
+    if (!(a < 0)) return nan;                         // A is NaN
+    if (b - b != 0 || std::floor(b) != b) return nan; // B infinite, NaN or fractional
+    const double m = std::exp(b * std::log(-a));
+    const double half = b / 2; // exact: halving only moves the exponent
+    return std::floor(half) == half ? m : -m;
+}
 } // namespace
 
 double ReferenceEvaluate(const CompiledFormula& f, double x, double z) {
@@ -62,13 +76,7 @@ double ReferenceEvaluate(const CompiledFormula& f, double x, double z) {
             const double a = w.Value(p - 1), b = w.Value(p + 1);
             double r;
             if (cls == '^') {
-                if (a > 0) {
-                    r = std::exp(b * std::log(a));
-                } else if (a == 0) {
-                    r = b > 0 ? 0.0 : b == 0 ? 1.0 : b < 0 ? INFINITY : b;
-                } else {
-                    r = std::pow(a, b);
-                }
+                r = ReferencePower(a, b);
             } else if (cls == '/') {
                 if (b == 0) return 100;
                 r = a / b;

@@ -236,6 +236,21 @@ TEST_F(ViewTest, ConstantZeroGivesItsGridAndTheEdgesStayFree) {
     ExpectSurfaceLikeReference("0");
 }
 
+// x^0.5 has no value for x < 0, and raising "no value" to 0 must not give one: the sheet at
+// height 1 covers only x >= 0, exactly where x^0.5*0+1 has a value.
+TEST_F(ViewTest, PowersOfNoValueDrawNothing) {
+    auto frame = [](const char* formula) {
+        Use(formula);
+        GraphClear();
+        DrawSurface();
+        return Graphics.Pages[Graphics.ActivePage];
+    };
+    const Page chained = frame("x^0.5^0");
+    EXPECT_EQ(chained, frame("x^0.5*0+1"));
+    EXPECT_LT(CountColour(chained, 15) + 6000, CountColour(frame("1"), 15));
+    ExpectSurfaceLikeReference("x^0.5^0");
+}
+
 TEST_F(ViewTest, FastSurfaceEqualsThePointByPointFrame) {
     const char* formulas[] = {"sin x * cos z",
                               "x*x - z/2",
