@@ -33,6 +33,24 @@ TEST(Texts, HaveTheirLengthsAndEveryCharacterAGlyph) {
         for (char c : text) EXPECT_TRUE(HasGlyph(c));
 }
 
+// Every letter reads as itself: no Cyrillic letter is drawn with the glyph of a box-drawing
+// character (as a misfiled font gives it), and every capital, Latin or Cyrillic, has ink in
+// its top two rows.
+TEST(Texts, EveryLetterHasALetterGlyph) {
+    auto cyrillic = [](int c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1); };
+    auto capital = [](int c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F) || c == 0xF0;
+    };
+    for (int c = 0; c < 256; ++c) {
+        if (cyrillic(c)) {
+            for (int box = 0xB0; box <= 0xDF; ++box) {
+                EXPECT_NE(Font8x8[c], Font8x8[box]) << "letter " << c << " is box glyph " << box;
+            }
+        }
+        if (capital(c)) { EXPECT_NE(Font8x8[c][0] | Font8x8[c][1], 0) << "capital " << c; }
+    }
+}
+
 TEST(Texts, MenuWordsStandThreeBlanksApart) {
     const char* words[] = {"Invert",  "Size+", "Size-", "Refresh", "Scroll",
                            "Options", "Help",  "Input", "Exit"};

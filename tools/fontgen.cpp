@@ -23,6 +23,64 @@ static std::vector<unsigned char> ReadGzip(const char* path) {
     return data;
 }
 
+using Cell = std::array<unsigned, 8>;
+using Cells = std::array<Cell, 256>;
+
+static bool IsCyrillicLetter(int c) {
+    return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+}
+static bool IsCapital(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 0x80 && c <= 0x9F) || c == 0xF0;
+}
+static bool EqualsBoxGlyph(const Cells& cells, int c) {
+    for (int b = 0xB0; b <= 0xDF; ++b)
+        if (cells[b] == cells[c]) return true;
+    return false;
+}
+static bool HasTopInk(const Cell& cell) {
+    return (cell[0] | cell[1]) != 0;
+}
+
+// The 8-line VGA fonts of console-setup file three capitals under glyphs of other characters:
+// Pe under two stems standing on a bar (it reads as Sha), Ghe under the box-drawing piece that
+// branches to the right, and Ef under a box-like glyph with four empty top rows. These are drawn
+// anew in the font's own style: the stems of its En, the bar and foot of its Te.
+static void MendMisfiledCapitals(Cells& cells) {
+    struct Mend {
+        int Code;
+        Cell Glyph;
+    };
+    static constexpr Mend mends[] = {
+        {0x8F, {0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00}}, // Pe
+        {0x83, {0xFE, 0x62, 0x60, 0x60, 0x60, 0x60, 0xF0, 0x00}}, // Ghe
+        {0x94, {0x18, 0x7E, 0xDB, 0xDB, 0x7E, 0x18, 0x3C, 0x00}}, // Ef
+    };
+    for (const Mend& m : mends) {
+        Cell& cell = cells[m.Code];
+        const bool pe = m.Code == 0x8F;
+        if (pe ? (cell[0] & 0xFE) != 0xFE : EqualsBoxGlyph(cells, m.Code) || !HasTopInk(cell))
+            cell = m.Glyph;
+    }
+}
+
+// Every letter must look like one: no Cyrillic letter may share the glyph of a box-drawing
+// character, and every capital has ink in its top two rows.
+static bool CheckLetters(const Cells& cells) {
+    bool ok = true;
+    for (int c = 0; c < 256; ++c) {
+        if (IsCyrillicLetter(c) && EqualsBoxGlyph(cells, c)) {
+            std::fprintf(stderr, "fontgen: letter %d has the glyph of a box-drawing character\n",
+                         c);
+            ok = false;
+        }
+        if (IsCapital(c) && !HasTopInk(cells[c])) {
+            std::fprintf(stderr, "fontgen: capital %d has no ink in its top rows\n", c);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: fontgen FONT.psf.gz OUTPUT.inc\n");
@@ -57,6 +115,7 @@ int main(int argc, char** argv) {
     out += "// Code page 866, 8 x 8, one byte a row, the leftmost pixel in the high bit.\n";
     out += "{{\n";
     int missing = 0;
+    Cells cells{};
     for (int c = 0; c < 256; ++c) {
         auto it = glyphOf.find(Cp866ToUnicode[c]);
         // Some fonts file the two pointers under their other names.
@@ -70,11 +129,12 @@ int main(int argc, char** argv) {
         std::array<unsigned, 8> cell{};
         for (int row = 0; row < 8; ++row)
             cell[row] = it == glyphOf.end() ? 0u : psf[4 + it->second * height + row];
-        // The 8-line VGA fonts of console-setup file the capital Pe (and Greek Pi) under a glyph
-        // with two stems standing on a bar, which reads as Ш. A Pe has its bar on top: draw it
-        // in the shape of the font's own Н, whose stems it shares.
-        if (Cp866ToUnicode[c] == 0x041F && (cell[0] & 0xFE) != 0xFE)
-            cell = {0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0x00};
+        cells[c] = cell;
+    }
+    MendMisfiledCapitals(cells);
+    if (!CheckLetters(cells)) return 1;
+    for (int c = 0; c < 256; ++c) {
+        const std::array<unsigned, 8>& cell = cells[c];
         out += "    {{";
         for (int row = 0; row < 8; ++row) {
             const unsigned bits = cell[row];
