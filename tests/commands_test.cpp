@@ -190,6 +190,16 @@ TEST_F(CommandsTest, MenuBarFollowsThePointer) {
     EXPECT_EQ(Shown(), Scripted.Flips.back());
 }
 
+// A menu command that draws a new frame hides the bar with it (the new page carries none), and
+// the bar comes back on the new frame while the pointer stays on the top line.
+TEST_F(CommandsTest, MenuBarComesBackAfterAMenuCommandRedraws) {
+    EXPECT_EQ(Run({MouseAt(30, 3), MouseAt(30, 3, 1), MouseAt(30, 3), MouseAt(30, 3)}), 2);
+    EXPECT_EQ(ViewState.Zoom, -1); // "Invert"
+    EXPECT_TRUE(MenuShown);
+    EXPECT_EQ(Pixel(Shown(), 600, 4), 15);              // the bar's white beyond its last word
+    EXPECT_EQ(Pixel(Scripted.Flips.back(), 600, 4), 0); // the frame itself has none
+}
+
 TEST_F(CommandsTest, MenuItems) {
     const struct {
         int X;

@@ -12,12 +12,14 @@
 namespace {
 class OptionsTest : public ProgramTest {
   protected:
-    // Runs F2 with the given keys and Esc, over the first frame of sin x * cos z.
-    void Options(const std::vector<ScriptStep>& keys) {
+    // Runs F2 with the given keys over the first frame of sin x * cos z, and closes the window
+    // with Esc unless told not to (the run then ends with the window open: no frame is drawn
+    // with the new settings, which at the smallest steps has a thousand million points).
+    void Options(const std::vector<ScriptStep>& keys, bool close = true) {
         auto script = WithFormula("sin x * cos z");
         Add(script, Key(Scan::F2));
         Add(script, keys);
-        Add(script, Key(Scan::Esc, 27));
+        if (close) Add(script, Key(Scan::Esc, 27));
         RunScript(script);
     }
     static std::vector<ScriptStep> Edit(const std::string& typed) {
@@ -53,7 +55,7 @@ TEST_F(OptionsTest, AcceptsValuesStrictlyInsideTheirIntervals) {
         ResetProgramState();
         auto keys = Down(c.Item - 1);
         Add(keys, Edit(c.Typed));
-        Options(keys);
+        Options(keys, false);
         const double fields[] = {Settings.GridStep, Settings.LineStep, Settings.RotationStep,
                                  Settings.ShiftStep};
         const double defaults[] = {0.8, 0.05, 3.14159265358979323846 / 12, 1.0};

@@ -42,7 +42,11 @@ TEST_F(EntryTest, BackspacePaintsTheCellWhiteAndTheNextCharacterTakesIt) {
     EXPECT_TRUE(CellShows(180, 'a'));
     EXPECT_TRUE(CellShows(188, 'b'));
     EXPECT_TRUE(CellShows(196, 'Q'));
+    // On an empty line Backspace is ignored: the line stays white.
+    ResetProgramState();
     RunScript(Type("\b\b"));
+    EXPECT_TRUE(CellShows(180, ' '));
+    for (int x = 180; x < 466; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15) << x;
 }
 
 TEST_F(EntryTest, IgnoresCodesOutsideTheAcceptedSet) {

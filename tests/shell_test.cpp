@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -171,5 +172,54 @@ TEST_F(ShellTest, QuitInTheMiddleOfAWindowIsAnOrderlyEnd) {
         EXPECT_EQ(Heap.SizeMismatches, 0);
         EXPECT_FALSE(Graphics.Opened);
     }
+}
+// Keys pressed and clicks made while a frame is drawn have no effect: the frame cycle drops
+// them before it waits again. An Esc or a click on the right edge zone made in the middle of the
+// second frame would end the program or turn the view.
+TEST_F(ShellTest, KeysAndClicksMadeWhileAFrameIsDrawnHaveNoEffect) {
+    static bool injected;
+    static bool click;
+    for (const bool c : {false, true}) {
+        ResetProgramState();
+        injected = false;
+        click = c;
+        auto script = WithFormula("x*z");
+        Add(script, MouseAt(620, 100));
+        Add(script, Key(Scan::Right));
+        const std::size_t last = script.size();
+        static std::size_t steps;
+        steps = last;
+        Scripted.WatchDrawing = [] {
+            if (injected || Scripted.Next != steps) return; // not yet in the second frame
+            injected = true;
+            if (click)
+                ++Scripted.Clicks;
+            else
+                BiosStoreKey({Scan::Esc, 27});
+        };
+        EXPECT_EQ(RunScript(script), 0);
+        Scripted.WatchDrawing = nullptr;
+        const char* what = c ? "click" : "Esc";
+        EXPECT_TRUE(injected) << what;
+        EXPECT_TRUE(Scripted.ScriptUsedUp) << what << ": the program ended before its script did";
+        EXPECT_EQ(Scripted.Clicks, 0) << what;
+        // One swing of the z axis, from Right; none from the click.
+        EXPECT_EQ(ViewState.Hz,
+                  31.95 * std::cos(DefaultRotationStep) - 9.95 * std::sin(DefaultRotationStep))
+            << what;
+    }
+}
+
+// Blocks given back with another size than they were taken with are counted, so the tests that
+// expect none would see one.
+TEST_F(ShellTest, HeapCountsBlocksGivenBackWithAnotherSize) {
+    void* a = GetMem(100);
+    void* b = GetMem(40);
+    FreeMem(a, 100);
+    EXPECT_EQ(Heap.SizeMismatches, 0);
+    FreeMem(b, 41);
+    EXPECT_EQ(Heap.SizeMismatches, 1);
+    EXPECT_EQ(Heap.Blocks, 0);
+    EXPECT_EQ(Heap.InUse, 0u);
 }
 } // namespace

@@ -193,6 +193,8 @@ void DrawAxes() {
     }
     if (Settings.ShowAxisNames)
         Letter(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), AxisNames[1]);
+    // The freshly cleared page carries no menu bar: the command wait must XOR it on again when
+    // the pointer is on the top line, or a menu command that redraws would lose the bar.
     MenuShown = false;
 }
 

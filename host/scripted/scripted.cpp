@@ -29,7 +29,21 @@ void ApplyStep(const ScriptStep& s) {
 
 void HostPoll(PollKind kind) {
     if (Scripted.Watch) Scripted.Watch(kind);
-    if (kind == PollKind::Flush || kind == PollKind::Mouse) return;
+    if (kind == PollKind::Flush) {
+        Scripted.Clicks = 0;
+        return;
+    }
+    if (kind == PollKind::Mouse) {
+        if (Scripted.Clicks > 0) {
+            --Scripted.Clicks;
+            Mouse.ButtonWord = 1;
+            Scripted.ClickReported = true;
+        } else if (Scripted.ClickReported) {
+            Mouse.ButtonWord = 0;
+            Scripted.ClickReported = false;
+        }
+        return;
+    }
     if (BiosKeyWaiting()) return;
     if (Scripted.Next >= Scripted.Script.size()) {
         // The program may look once more at what the last step left (a pointer that moved
@@ -47,6 +61,7 @@ void HostPoll(PollKind kind) {
 
 void HostDrawingTick() {
     ++Scripted.DrawingTicks;
+    if (Scripted.WatchDrawing) Scripted.WatchDrawing();
 }
 bool HostOpenScreen() {
     return Scripted.DisplayAvailable;

@@ -31,8 +31,15 @@ struct ScriptedHostState {
     long FlipCount = 0; // page flips, recorded or not
     long DrawingTicks = 0;
     bool ScriptUsedUp = false;
-    // Tests that watch the program as it runs: called at every poll and drawing tick.
+    // Clicks of the left button made while the program draws (tests make them from a watch).
+    // As the real hosts do, each one is reported at one mouse poll, unless a flush of the
+    // keyboard drops it first.
+    int Clicks = 0;
+    bool ClickReported = false;
+    // Tests that watch the program as it runs: called at every poll, and at every drawing tick
+    // (between rows of the surface).
     void (*Watch)(PollKind kind) = nullptr;
+    void (*WatchDrawing)() = nullptr;
 };
 
 extern ScriptedHostState Scripted;
