@@ -33,7 +33,7 @@ fi
 echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 # shellcheck disable=SC2086
-$sudo apt-get install -y --no-install-recommends $missing || {
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends $missing
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $missing || {
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $missing
 }
