@@ -2,9 +2,9 @@
 # Installs the Debian packages that building and running (or testing) plot3d needs, when
 # they are missing. Usage: tools/install-deps.sh run|test|web
 set -e
-run="cmake make g++ pkg-config libsdl2-dev console-setup-linux zlib1g-dev"
+run="cmake make g++ pkg-config libsdl2-dev libpng-dev console-setup-linux zlib1g-dev"
 web="$run emscripten"
-test="$web libgtest-dev libbenchmark-dev libmuparser-dev libpng-dev libx11-dev xvfb xdotool x11-apps clang libclang-rt-14-dev chromium"
+test="$web libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev xvfb xdotool x11-apps clang libclang-rt-14-dev chromium"
 case "$1" in
   run) wanted=$run ;;
   test) wanted=$test ;;

@@ -1,0 +1,58 @@
+#include "host/picture.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+Picture PictureOfPage(const Page& page, int width) {
+    return PictureOfPage(page, width, width * 3 / 4);
+}
+
+Picture PictureOfPage(const Page& page, int width, int height) {
+    Picture picture{width, height, {}};
+    if (width <= 0 || height <= 0) return {};
+    picture.Rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    std::uint8_t* p = picture.Rgb.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row =
+            &page[static_cast<std::size_t>(y) * ScreenHeight / height * ScreenWidth];
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c =
+                EgaPalette[row[static_cast<std::size_t>(x) * ScreenWidth / width] & 15];
+            *p++ = static_cast<std::uint8_t>(c >> 16);
+            *p++ = static_cast<std::uint8_t>(c >> 8);
+            *p++ = static_cast<std::uint8_t>(c);
+        }
+    }
+    return picture;
+}
+
+bool WritePng(const char* path, const Picture& picture) {
+    const int w = picture.Width, h = picture.Height;
+    if (w <= 0 || h <= 0 || picture.Rgb.size() != static_cast<std::size_t>(w) * h * 3) return false;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, picture.Rgb.data() + static_cast<std::size_t>(y) * w * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        std::remove(path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "host/picture.h"
+
+namespace {
+struct Rect {
+    int X0, Y0, X1, Y1; // inclusive
+};
+
+// The rectangle of picture pixels showing the colour `colour`, or an empty rectangle.
+Rect Extent(const Picture& p, std::uint32_t colour, int& count) {
+    Rect r{p.Width, p.Height, -1, -1};
+    count = 0;
+    for (int y = 0; y < p.Height; ++y)
+        for (int x = 0; x < p.Width; ++x) {
+            const std::uint8_t* c = &p.Rgb[(static_cast<std::size_t>(y) * p.Width + x) * 3];
+            if ((std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2]) != colour) continue;
+            ++count;
+            r = {std::min(r.X0, x), std::min(r.Y0, y), std::max(r.X1, x), std::max(r.Y1, y)};
+        }
+    return r;
+}
+
+// One page pixel at (x, y) covers the picture's rectangle: 1280 x 960 gives each page column
+// 2 picture columns and each page row 4 or 5 picture rows (4.8 on average).
+TEST(PictureTest, EachPagePixelCoversItsNearestNeighbourRectangle) {
+    struct Case {
+        int Width, Height, X, Y;
+        Rect Covered;
+    } cases[] = {
+        {1280, 960, 0, 0, {0, 0, 1, 4}},     // rows 0-4: 0, 0.2, ... 0.83
+        {1280, 960, 1, 1, {2, 5, 3, 9}},     // rows 5-9: 1.04 ... 1.875
+        {1280, 960, 5, 2, {10, 10, 11, 14}}, // row 10 is 2.08
+        {1280, 960, 639, 199, {1278, 956, 1279, 959}},
+        {640, 200, 17, 33, {17, 33, 17, 33}},       // 1:1
+        {256, 256, 637, 199, {255, 255, 255, 255}}, // a square: 2.5 columns, 0.78 rows each
+        {256, 256, 2, 0, {1, 0, 1, 1}},             // column 1 is 2.5: page column 2
+    };
+    for (const Case& c : cases) {
+        Page page{};
+        page[static_cast<std::size_t>(c.Y) * ScreenWidth + c.X] = 12;
+        const Picture p = PictureOfPage(page, c.Width, c.Height);
+        ASSERT_EQ(p.Width, c.Width);
+        ASSERT_EQ(p.Height, c.Height);
+        ASSERT_EQ(p.Rgb.size(), static_cast<std::size_t>(c.Width) * c.Height * 3);
+        int count = 0;
+        const Rect r = Extent(p, 0xFF5555, count);
+        SCOPED_TRACE(testing::Message()
+                     << c.Width << "x" << c.Height << " at " << c.X << "," << c.Y);
+        EXPECT_EQ(r.X0, c.Covered.X0);
+        EXPECT_EQ(r.Y0, c.Covered.Y0);
+        EXPECT_EQ(r.X1, c.Covered.X1);
+        EXPECT_EQ(r.Y1, c.Covered.Y1);
+        EXPECT_EQ(count, (r.X1 - r.X0 + 1) * (r.Y1 - r.Y0 + 1));
+        Extent(p, 0x000000, count);
+        EXPECT_EQ(count, c.Width * c.Height - (r.X1 - r.X0 + 1) * (r.Y1 - r.Y0 + 1));
+    }
+}
+
+TEST(PictureTest, DefaultIsFourToThreeAt1280AndColoursAreThePalette) {
+    Page page{};
+    for (int i = 0; i < 16; ++i) page[i] = static_cast<std::uint8_t>(i);
+    const Picture p = PictureOfPage(page);
+    EXPECT_EQ(p.Width, 1280);
+    EXPECT_EQ(p.Height, 960);
+    for (int i = 0; i < 16; ++i) {
+        const std::uint8_t* c = &p.Rgb[static_cast<std::size_t>(i) * 2 * 3];
+        EXPECT_EQ(c[0], EgaPalette[i] >> 16 & 255) << i; // red first
+        EXPECT_EQ(c[1], EgaPalette[i] >> 8 & 255) << i;
+        EXPECT_EQ(c[2], EgaPalette[i] & 255) << i;
+    }
+    EXPECT_EQ(PictureOfPage(page, 4).Height, 3);
+}
+
+TEST(PictureTest, PngDecodesToTheSamePixels) {
+    Page page{};
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7 % 16);
+    const Picture p = PictureOfPage(page, 333);
+    char dir[] = "/tmp/plot3d-picture-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/p.png";
+    ASSERT_TRUE(WritePng(path.c_str(), p));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(static_cast<int>(image.width), 333);
+    EXPECT_EQ(static_cast<int>(image.height), 249);
+    EXPECT_TRUE(read == p.Rgb);
+    std::remove(path.c_str());
+
+    // A folder that is not there, and a picture whose pixels do not match its size.
+    EXPECT_FALSE(WritePng((std::string(dir) + "/none/p.png").c_str(), p));
+    Picture torn = p;
+    torn.Rgb.pop_back();
+    EXPECT_FALSE(WritePng(path.c_str(), torn));
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    rmdir(dir);
+}
+} // namespace
