@@ -6,10 +6,11 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
+PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
 PLAYWRIGHT ?= playwright-core@1.66.1
 
-.PHONY: all run test build test-build asan-build bench fuzz fuzz-build web web-test clean
+.PHONY: all run test build test-build asan-build bench fuzz fuzz-build web web-test install package clean
 
 all: build
 
@@ -20,6 +21,15 @@ build:
 
 run: build
 	./$(BUILD)/plot3d
+
+# Installs into $(PREFIX) (under $(DESTDIR) when it is set, for a staged install).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/package.
+package: build
+	@tools/install-deps.sh package
+	cd $(BUILD) && cpack -G DEB
 
 test-build:
 	@tools/install-deps.sh test
@@ -49,7 +59,7 @@ web: build
 
 web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
-	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d_render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
 bench: test-build
 	./$(BUILD)/plot3d_bench

@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages that building and running (or testing) plot3d needs, when
-# they are missing. Usage: tools/install-deps.sh run|test|web
+# they are missing. Usage: tools/install-deps.sh run|test|web|package
 set -e
 run="cmake make g++ pkg-config libsdl2-dev libpng-dev console-setup-linux zlib1g-dev"
 web="$run emscripten"
-test="$web libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev xvfb xdotool x11-apps clang libclang-rt-14-dev chromium"
+package="$run dpkg-dev"
+test="$web dpkg-dev desktop-file-utils appstream groff-base man-db lintian libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev xvfb xdotool x11-apps clang libclang-rt-14-dev chromium"
 case "$1" in
   run) wanted=$run ;;
   test) wanted=$test ;;
   web) wanted="$web" ;;
-  *) echo "usage: $0 run|test|web" >&2; exit 2 ;;
+  package) wanted="$package" ;;
+  *) echo "usage: $0 run|test|web|package" >&2; exit 2 ;;
 esac
 missing=""
 for p in $wanted; do

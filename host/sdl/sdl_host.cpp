@@ -243,6 +243,10 @@ bool HostOpenScreen() {
     // the screen cannot be opened. SDL is not asked, so it prints nothing of its own.
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
         return false;
+    // The window's class is the application id, by which the desktop finds its launcher.
+    SDL_SetHint(SDL_HINT_APP_NAME, PLOT3D_APP_ID);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PLOT3D_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLOT3D_APP_ID, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
