@@ -1,6 +1,8 @@
 #include "host/picture.h"
 
+#if PLOT3D_PNG
 #include <png.h>
+#endif
 
 #include <csetjmp>
 #include <cstdio>
@@ -28,6 +30,7 @@ Picture PictureOfPage(const Page& page, int width, int height) {
     return picture;
 }
 
+#if PLOT3D_PNG
 bool WritePng(const char* path, const Picture& picture) {
     const int w = picture.Width, h = picture.Height;
     if (w <= 0 || h <= 0 || picture.Rgb.size() != static_cast<std::size_t>(w) * h * 3) return false;
@@ -56,3 +59,9 @@ bool WritePng(const char* path, const Picture& picture) {
     }
     return true;
 }
+#else
+// Built without libpng: no picture can be written.
+bool WritePng(const char*, const Picture&) {
+    return false;
+}
+#endif
