@@ -153,7 +153,7 @@ void EvalReference(benchmark::State& state, const BenchFormula* f, const Mesh* m
 }
 
 void PrepareScreen(const BenchFormula* f, const Mesh* m) {
-    ResetProgramState();
+    ResetProgramAndHost();
     Scripted.RecordFlips = false;
     GraphRegisterDriver();
     GraphOpen(EgaDriver, EgaLowMode, "");

@@ -3,11 +3,6 @@
 
 #include "formula/formula.h"
 
-std::array<char, MaxTokens + 1> FormulaCode;
-std::array<double, MaxTokens + 1> ConstTable;
-std::uint16_t TokenCount;
-std::array<char, 2> AxisNames;
-
 namespace {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -57,7 +52,7 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
     int n = 0;
     auto append = [&](char token) {
         if (n >= MaxTokens) return false;
-        f.Code[++n] = token;
+        f.FormulaCode[++n] = token;
         return true;
     };
     for (std::size_t i = 0; i < text.size();) {
@@ -72,7 +67,7 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
             if (points > 1) return false;
             const std::string run = text.substr(i, end - i);
             if (!append(TokenNumber)) return false;
-            f.Table[n] = std::strtod(run.c_str(), nullptr);
+            f.ConstTable[n] = std::strtod(run.c_str(), nullptr);
             i = end;
         } else if (IsOperator(c)) {
             if (!append(c)) return false;
@@ -93,33 +88,33 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
     if (n == 0) return false;
 
     // 4. A leading minus gets the operand 0 in front of it.
-    if (f.Code[1] == '-') {
+    if (f.FormulaCode[1] == '-') {
         if (n >= MaxTokens) return false;
         for (int k = n; k >= 1; --k) {
-            f.Code[k + 1] = f.Code[k];
-            f.Table[k + 1] = f.Table[k];
+            f.FormulaCode[k + 1] = f.FormulaCode[k];
+            f.ConstTable[k + 1] = f.ConstTable[k];
         }
-        f.Code[1] = TokenNumber;
-        f.Table[1] = 0.0;
+        f.FormulaCode[1] = TokenNumber;
+        f.ConstTable[1] = 0.0;
         ++n;
     }
 
     // 5. The token string must be joined properly.
-    if (IsOperator(f.Code[1]) || IsOperator(f.Code[n])) return false;
+    if (IsOperator(f.FormulaCode[1]) || IsOperator(f.FormulaCode[n])) return false;
     for (int k = 1; k < n; ++k) {
-        const char a = f.Code[k], b = f.Code[k + 1];
+        const char a = f.FormulaCode[k], b = f.FormulaCode[k + 1];
         if (IsOperator(a) && IsOperator(b)) return false;
         if (IsVariableToken(a) && (IsVariableToken(b) || b == TokenNumber)) return false;
     }
 
     // 6. Count and axis letters.
-    f.Count = static_cast<std::uint16_t>(n);
+    f.TokenCount = static_cast<std::uint16_t>(n);
     if (variables == 0) {
-        f.Names = {' ', ' '};
+        f.AxisNames = {' ', ' '};
     } else if (variables == 1) {
-        f.Names = {'X', 'Z'};
+        f.AxisNames = {'X', 'Z'};
     } else {
-        f.Names = {first, first == 'Z' ? 'T' : 'Z'};
+        f.AxisNames = {first, first == 'Z' ? 'T' : 'Z'};
     }
     out = f;
     return true;

@@ -51,7 +51,7 @@ bool InputFormula() {
         }
         if (code == 27) {
             GraphSetColour(15);
-            return TokenCount != 0;
+            return Formula.TokenCount != 0;
         }
         CompiledFormula compiled;
         if (CompileFormula(text, compiled)) {

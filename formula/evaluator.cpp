@@ -4,7 +4,13 @@
 #include "formula/formula.h"
 #include "formula/plan.h"
 
+CompiledFormula Formula;
 FormulaPlan Plan;
+
+void ResetFormulaState() {
+    Formula = CompiledFormula{};
+    Plan = FormulaPlan{};
+}
 
 namespace {
 bool IsOperand(char t) {
@@ -81,16 +87,16 @@ void MakePlan(const CompiledFormula& f, FormulaPlan& plan) {
     plan.ConstantDivisionByZero = false;
     Reduction r{};
     r.P = &plan;
-    r.N = f.Count;
+    r.N = f.TokenCount;
     for (int k = 1; k <= r.N; ++k) {
-        r.Tokens[k] = f.Code[k];
-        if (f.Code[k] == TokenX) {
+        r.Tokens[k] = f.FormulaCode[k];
+        if (f.FormulaCode[k] == TokenX) {
             r.Slot[k] = SlotX;
-        } else if (f.Code[k] == TokenZ) {
+        } else if (f.FormulaCode[k] == TokenZ) {
             r.Slot[k] = SlotZ;
-        } else if (f.Code[k] == TokenNumber) {
+        } else if (f.FormulaCode[k] == TokenNumber) {
             r.Slot[k] = r.NewSlot(Depends::None);
-            plan.Constants[r.Slot[k]] = f.Table[k];
+            plan.Constants[r.Slot[k]] = f.ConstTable[k];
         }
     }
     for (const char cls : {TokenCos, TokenSin, '^', '/', '*', '-', '+'}) {
@@ -121,11 +127,8 @@ void MakePlan(const CompiledFormula& f, FormulaPlan& plan) {
 }
 
 void InstallFormula(const CompiledFormula& f) {
-    FormulaCode = f.Code;
-    ConstTable = f.Table;
-    TokenCount = f.Count;
-    AxisNames = f.Names;
-    MakePlan(f, Plan);
+    Formula = f;
+    MakePlan(Formula, Plan);
 }
 
 double EvaluateFormula(double x, double z) {

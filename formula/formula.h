@@ -14,20 +14,20 @@ inline constexpr char TokenCos = 'c';
 
 inline constexpr int MaxTokens = 255;
 
-// A compiled formula: the token string (positions 1..TokenCount, Code[0] unused), the value
-// table indexed by token position, the token count and the two axis letters.
+// A compiled formula: the token string (positions 1..TokenCount, FormulaCode[0] unused), the
+// value table indexed by token position, the token count and the two axis letters.
 struct CompiledFormula {
-    std::array<char, MaxTokens + 1> Code;
-    std::array<double, MaxTokens + 1> Table;
-    std::uint16_t Count;
-    std::array<char, 2> Names;
+    std::array<char, MaxTokens + 1> FormulaCode{};
+    std::array<double, MaxTokens + 1> ConstTable{};
+    std::uint16_t TokenCount = 0; // 0: no formula
+    std::array<char, 2> AxisNames{};
 };
 
 // The compiled formula in force. TokenCount 0 means no formula has been accepted yet.
-extern std::array<char, MaxTokens + 1> FormulaCode;
-extern std::array<double, MaxTokens + 1> ConstTable;
-extern std::uint16_t TokenCount;
-extern std::array<char, 2> AxisNames;
+extern CompiledFormula Formula;
+
+// No formula in force and no plan, as when the program loads.
+void ResetFormulaState();
 
 // Translates a formula text. True: `out` holds the new compiled formula. False: the text is
 // rejected and `out` is left as it was.

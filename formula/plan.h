@@ -28,18 +28,18 @@ struct Instruction {
 };
 
 struct FormulaPlan {
-    std::array<double, MaxSlots> Constants; // values of the slots that depend on nothing
-    std::array<Depends, MaxSlots> Kind;
-    std::array<Instruction, MaxTokens> Code; // only those that depend on x or z
-    int Length;
-    int Slots;
-    std::uint16_t Result;
-    bool ConstantDivisionByZero; // the formula is 100 everywhere
+    std::array<double, MaxSlots> Constants{}; // values of the slots that depend on nothing
+    std::array<Depends, MaxSlots> Kind{};
+    std::array<Instruction, MaxTokens> Code{}; // only those that depend on x or z
+    int Length = 0;
+    int Slots = 0;
+    std::uint16_t Result = 0;
+    bool ConstantDivisionByZero = false; // the formula is 100 everywhere
 };
 
-extern FormulaPlan Plan;
+extern FormulaPlan Plan; // the plan of the formula in force; reset with ResetFormulaState
 
-// Builds the plan of a compiled formula (Count >= 1).
+// Builds the plan of a compiled formula (TokenCount >= 1).
 void MakePlan(const CompiledFormula& f, FormulaPlan& plan);
 
 // "^" for a left operand that is not above 0, where ln A does not exist. A real power exists

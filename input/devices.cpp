@@ -3,6 +3,11 @@
 BiosKeyboard Bios;
 MouseDriver Mouse;
 
+void ResetInputDevices() {
+    Bios = BiosKeyboard{};
+    Mouse = MouseDriver{};
+}
+
 bool BiosStoreKey(Keystroke key) {
     const int next = (Bios.Tail + 1) % static_cast<int>(Bios.Buffer.size());
     if (next == Bios.Head) return false;

@@ -16,10 +16,10 @@ inline constexpr std::uint8_t NumLockBit = 0x20;
 
 struct BiosKeyboard {
     // A ring of 16 places of which 15 can hold keystrokes, as in the BIOS data area.
-    std::array<Keystroke, 16> Buffer;
-    int Head;
-    int Tail;
-    std::uint8_t Flags; // the keyboard flag byte
+    std::array<Keystroke, 16> Buffer{};
+    int Head = 0;
+    int Tail = 0;
+    std::uint8_t Flags = 0; // the keyboard flag byte
 };
 
 extern BiosKeyboard Bios;
@@ -32,13 +32,16 @@ Keystroke BiosTakeKey();
 int BiosKeysWaiting();
 void BiosToggleScrollLock(); // the Scroll Lock key itself
 
+// The cursor is the host's own pointer, drawn over whatever page is shown: the driver keeps
+// no cursor page.
 struct MouseDriver {
-    bool Installed;
-    std::uint16_t Buttons; // reported at a reset
-    int X, Y;
-    std::uint16_t ButtonWord;
-    int HideLevel; // the cursor shows at 0
-    int Page;
+    bool Installed = false;
+    int X = 0, Y = 0;
+    std::uint16_t ButtonWord = 0;
+    int HideLevel = 0; // the cursor shows at 0
 };
 
 extern MouseDriver Mouse;
+
+// The keyboard and the mouse driver as the program loads them: nothing typed, no driver.
+void ResetInputDevices();

@@ -9,12 +9,10 @@ std::uint16_t MouseReset() {
     const std::uint16_t buttons = HostMouseButtons();
     Mouse.Installed = buttons != 0;
     if (!Mouse.Installed) return 0;
-    Mouse.Buttons = buttons;
     Mouse.X = 320;
     Mouse.Y = 100;
     Mouse.ButtonWord = 0;
     Mouse.HideLevel = 1;
-    Mouse.Page = 0;
     return buttons;
 }
 
@@ -33,9 +31,8 @@ void MouseMoveTo(int x, int y) {
     HostMovePointer(Mouse.X, Mouse.Y);
 }
 
-void MouseSetPage(int page) {
-    if (Mouse.Installed) Mouse.Page = page;
-}
+// The host draws the pointer over the page on show, whichever it is: nothing to record.
+void MouseSetPage(int) {}
 
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
     if (!Mouse.Installed) {

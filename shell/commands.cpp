@@ -32,7 +32,7 @@ Outcome Zoomed(bool done) {
 }
 
 void ShowHelp() {
-    HelpWindow(MousePresent);
+    HelpWindow(ShellState.MousePresent);
     FlushKeyboard();
 }
 
@@ -83,8 +83,8 @@ Outcome KeyCommand(std::uint8_t sc) {
 
 void ToggleMenuBar() {
     MouseHide();
-    GraphPutImage(0, 0, MenuImage, PutMode::Xor);
-    MenuShown = !MenuShown;
+    GraphPutImage(0, 0, ShellState.MenuImage, PutMode::Xor);
+    ShellState.MenuShown = !ShellState.MenuShown;
     MouseShow();
 }
 
@@ -159,14 +159,14 @@ Outcome MenuCommand(std::int32_t x) {
 Outcome MouseCommand() {
     std::uint16_t x, y, buttons;
     MouseGetState(x, y, buttons);
-    if (y < 8 && !MenuShown)
+    if (y < 8 && !ShellState.MenuShown)
         ToggleMenuBar();
-    else if (y > 8 && MenuShown)
+    else if (y > 8 && ShellState.MenuShown)
         ToggleMenuBar();
     if (buttons != 1) return Outcome::KeepWaiting;
     const Outcome zone = ZoneCommand(x, y);
     if (zone != Outcome::KeepWaiting) return zone;
-    return MenuShown ? MenuCommand(x) : Outcome::KeepWaiting;
+    return ShellState.MenuShown ? MenuCommand(x) : Outcome::KeepWaiting;
 }
 } // namespace
 

@@ -18,19 +18,22 @@ enum class PutMode { Copy = 0, Xor = 1 };
 
 using Page = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
 
+// The device as the program loads it: no driver, not opened, every page black.
 struct GraphicsDevice {
-    std::array<Page, PageCount> Pages;
+    std::array<Page, PageCount> Pages{};
     // Counts every change of each page; the host redraws the window when the visual one moves.
-    std::array<std::uint32_t, PageCount> Changes;
-    bool DriverRegistered;
-    bool Opened;
-    int ActivePage;
-    int VisualPage;
-    std::uint8_t Colour;
-    std::uint8_t FillColour;
+    std::array<std::uint32_t, PageCount> Changes{};
+    bool DriverRegistered = false;
+    bool Opened = false;
+    // The page drawn on. Not the shell's ActivePage, which is the page on show between frames.
+    int ActivePage = 0;
+    int VisualPage = 0; // the page shown
+    std::uint8_t Colour = 0;
+    std::uint8_t FillColour = 0;
 };
 
 extern GraphicsDevice Graphics;
+void ResetGraphicsState(); // back to the device as the program loads it
 
 // The default EGA palette, as 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> EgaPalette;

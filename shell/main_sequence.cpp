@@ -2,6 +2,7 @@
 #include "formula/entry.h"
 #include "formula/formula.h"
 #include "host/host.h"
+#include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
@@ -10,10 +11,16 @@
 #include "texts/texts.h"
 #include "view/view.h"
 
-bool MousePresent;
-void* MenuImage;
-bool MenuShown;
-std::int16_t ActivePage;
+ShellStateRecord ShellState;
+
+void ResetProgramState() {
+    ResetHeap(); // before the records that point into it
+    ResetGraphicsState();
+    ResetInputDevices();
+    ResetFormulaState();
+    ResetViewState();
+    ShellState = ShellStateRecord{};
+}
 
 std::int16_t OtherPage(std::int16_t page) {
     return page == 0 ? 1 : 0;
@@ -32,8 +39,8 @@ int CountArguments(std::string_view commandLine) {
 
 namespace {
 void FindMouse() {
-    MousePresent = MouseReset() == 2;
-    if (!MousePresent) MousePresent = MouseReset() == 3;
+    ShellState.MousePresent = MouseReset() == 2;
+    if (!ShellState.MousePresent) ShellState.MousePresent = MouseReset() == 3;
 }
 
 void PrepareMenuBar() {
@@ -41,8 +48,8 @@ void PrepareMenuBar() {
     GraphSetColour(0);
     GraphText(0, 1, MenuText);
     GraphSetColour(15);
-    MenuImage = GetMem(GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
-    GraphGetImage(1, 1, MenuBarRight, MenuBarBottom, MenuImage);
+    ShellState.MenuImage = GetMem(GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
+    GraphGetImage(1, 1, MenuBarRight, MenuBarBottom, ShellState.MenuImage);
     GraphClear();
 }
 
@@ -52,14 +59,17 @@ void FrameCycle() {
         MouseMoveTo(ViewState.CentreX, ViewState.CentreY);
         Outcome outcome;
         do {
+            // ShellState.ActivePage is the page on show; the device's active page is the one
+            // drawn on. The frame is drawn on the other page, which is then shown, and from
+            // then until the next frame the two are the same page.
             MouseHide();
-            GraphSetActivePage(OtherPage(ActivePage));
+            GraphSetActivePage(OtherPage(ShellState.ActivePage));
             GraphClear();
             DrawAxes();
             DrawSurface();
-            ActivePage = OtherPage(ActivePage);
-            GraphSetVisualPage(ActivePage);
-            MouseSetPage(ActivePage);
+            ShellState.ActivePage = OtherPage(ShellState.ActivePage);
+            GraphSetVisualPage(ShellState.ActivePage);
+            MouseSetPage(ShellState.ActivePage);
             MouseShow();
             FlushKeyboard();
             outcome = WaitForCommand();
@@ -70,9 +80,9 @@ void FrameCycle() {
 
 void ShutDown() {
     ClearScrollLock();
-    if (MenuImage) {
-        FreeMem(MenuImage, GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
-        MenuImage = nullptr;
+    if (ShellState.MenuImage) {
+        FreeMem(ShellState.MenuImage, GraphImageSize(0, 0, MenuBarRight, MenuBarBottom));
+        ShellState.MenuImage = nullptr;
     }
     GraphClose();
 }
@@ -80,7 +90,7 @@ void ShutDown() {
 
 int RunProgram(std::string_view commandLine) {
     try {
-        TokenCount = 0;
+        Formula.TokenCount = 0;
         if (CountArguments(commandLine) > 0) {
             PrintBanner();
             return 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-HeapState Heap = {static_cast<std::size_t>(-1), 0, 0, 0};
+HeapState Heap;
 
 namespace {
 std::map<void*, std::uint16_t>& LiveBlocks() {
@@ -16,7 +16,7 @@ std::map<void*, std::uint16_t>& LiveBlocks() {
 void ResetHeap() {
     for (auto& [block, size] : LiveBlocks()) std::free(block);
     LiveBlocks().clear();
-    Heap = {static_cast<std::size_t>(-1), 0, 0, 0};
+    Heap = HeapState{};
 }
 
 void RunError(int code, std::string_view what) {

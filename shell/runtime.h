@@ -23,13 +23,14 @@ void* GetMem(std::uint16_t size);
 void FreeMem(void* block, std::uint16_t size);
 
 struct HeapState {
-    std::size_t Available; // bytes the heap can still give; tests make it small
-    std::size_t InUse;
-    int Blocks;
-    int SizeMismatches; // blocks given back with another size than they were taken with
+    // Bytes the heap can still give: without a bound unless a test makes it small.
+    std::size_t Available = static_cast<std::size_t>(-1);
+    std::size_t InUse = 0;
+    int Blocks = 0;
+    int SizeMismatches = 0; // blocks given back with another size than they were taken with
 };
 extern HeapState Heap;
-void ResetHeap();
+void ResetHeap(); // every block given back, the heap as the program loads it
 
 // One heap block owned by a window for as long as it is open. Free() gives it back with the
 // size asked again; a block still held when the program is ended early is given back on the

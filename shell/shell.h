@@ -4,10 +4,21 @@
 #include <cstdint>
 #include <string_view>
 
-extern bool MousePresent;
-extern void* MenuImage;
-extern bool MenuShown;
-extern std::int16_t ActivePage;
+// The shell's program-wide state, as the program loads it.
+struct ShellStateRecord {
+    bool MousePresent = false; // a mouse was found at start-up
+    void* MenuImage = nullptr; // the menu bar bitmap, from start-up to shut-down
+    bool MenuShown = false;    // the menu bar is XOR-ed onto the page on show
+    // The page on show between frames, which the frame cycle flips. Not Graphics.ActivePage,
+    // which is the page drawn on: the two are the same page only between frames.
+    std::int16_t ActivePage = 0;
+};
+extern ShellStateRecord ShellState;
+
+// Every program-wide variable of every module as when the program loads, each module's
+// records put back to their initial values by the reset beside them; heap blocks still held
+// are given back.
+void ResetProgramState();
 
 enum class Outcome { ResetAndRedraw, Redraw, KeepWaiting, Quit };
 

@@ -29,13 +29,13 @@ class CommandsTest : public ProgramTest {
     }
     // The view after one step from the initial view, computed directly.
     static ViewStateRecord After(void (*op)(double), double arg) {
-        ResetProgramState();
+        ResetProgramAndHost();
         GraphRegisterDriver();
         GraphOpen(EgaDriver, EgaLowMode, "");
         ResetView();
         op(arg);
         const ViewStateRecord v = ViewState;
-        ResetProgramState();
+        ResetProgramAndHost();
         return v;
     }
     static void ExpectView(const ViewStateRecord& a, const ViewStateRecord& b, const char* what) {
@@ -75,7 +75,7 @@ TEST_F(CommandsTest, ViewKeysInBothModes) {
         for (const KeyCase& k : mode ? scroll : normal) {
             const ViewStateRecord expected = After(
                 k.Op ? k.Op : [](double) {}, k.Arg);
-            ResetProgramState();
+            ResetProgramAndHost();
             const int frames = Run({Key(k.Scan)}, mode);
             const std::string what = (mode ? "scroll " : "normal ") + std::to_string(k.Scan);
             EXPECT_EQ(frames, k.Op ? 2 : 1) << what;
@@ -87,24 +87,24 @@ TEST_F(CommandsTest, ViewKeysInBothModes) {
 TEST_F(CommandsTest, OtherKeys) {
     EXPECT_EQ(Run({Key(Scan::PadStar, '*')}), 2);
     EXPECT_EQ(ViewState.Zoom, -1);
-    ResetProgramState();
+    ResetProgramAndHost();
     EXPECT_EQ(Run({Key(Scan::PadPlus, '+')}), 2);
     EXPECT_NEAR(ViewState.Zoom, 1.1, 1e-12);
-    ResetProgramState();
+    ResetProgramAndHost();
     EXPECT_EQ(Run({Key(Scan::PadMinus, '-')}), 2);
     EXPECT_NEAR(ViewState.Zoom, 0.9, 1e-12);
-    ResetProgramState();
+    ResetProgramAndHost();
     std::vector<ScriptStep> tenMinus(10, Key(Scan::PadMinus, '-'));
     EXPECT_EQ(Run(tenMinus), 10); // the tenth is refused: no frame
-    ResetProgramState();
+    ResetProgramAndHost();
     // Main-keyboard minus, star and plus, Shift+F1, letters: nothing.
     EXPECT_EQ(
         Run({Key(Scan::Minus, '-'), Key(0x09, '*'), Key(0x0D, '+'), Key(0x54), Key(0x1E, 'a')}), 1);
-    ResetProgramState();
+    ResetProgramAndHost();
     Run({Key(Scan::PadStar, '*'), Key(Scan::Enter, 13)});
     EXPECT_EQ(ViewState.Zoom, 1);
     EXPECT_EQ(Scripted.FlipPages.back(), 1); // a reset starts again on page 1
-    ResetProgramState();
+    ResetProgramAndHost();
     auto script = WithFormula("x");
     Add(script, Key(Scan::Esc, 27));
     Add(script, Key(Scan::PadStar, '*'));
@@ -147,7 +147,7 @@ TEST_F(CommandsTest, EdgeZonesAtTheirBounds) {
     for (const auto& c : cases) {
         const ViewStateRecord expected = After(
             c.Op ? c.Op : [](double) {}, c.Arg);
-        ResetProgramState();
+        ResetProgramAndHost();
         const int frames = Run({MouseAt(c.X, c.Y, 1), MouseAt(c.X, c.Y, 0)}, c.Scroll);
         const std::string what =
             std::to_string(c.X) + "," + std::to_string(c.Y) + (c.Scroll ? " scroll" : "");
@@ -174,18 +174,18 @@ TEST_F(CommandsTest, AHeldButtonActsAgainAfterEveryFrame) {
 
 TEST_F(CommandsTest, MenuBarFollowsThePointer) {
     Run({MouseAt(100, 7)});
-    EXPECT_TRUE(MenuShown);
-    ResetProgramState();
+    EXPECT_TRUE(ShellState.MenuShown);
+    ResetProgramAndHost();
     Run({MouseAt(100, 7), MouseAt(100, 8)});
-    EXPECT_TRUE(MenuShown);
-    ResetProgramState();
+    EXPECT_TRUE(ShellState.MenuShown);
+    ResetProgramAndHost();
     Run({MouseAt(100, 7), MouseAt(100, 8), MouseAt(100, 9)});
-    EXPECT_FALSE(MenuShown);
-    ResetProgramState();
+    EXPECT_FALSE(ShellState.MenuShown);
+    ResetProgramAndHost();
     Run({MouseAt(100, 20), MouseAt(100, 8)});
-    EXPECT_FALSE(MenuShown);
+    EXPECT_FALSE(ShellState.MenuShown);
     // Shown and hidden by XOR: hiding gives the frame back exactly.
-    ResetProgramState();
+    ResetProgramAndHost();
     Run({MouseAt(100, 3), MouseAt(100, 50)});
     EXPECT_EQ(Shown(), Scripted.Flips.back());
 }
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, MenuBarFollowsThePointer) {
 TEST_F(CommandsTest, MenuBarComesBackAfterAMenuCommandRedraws) {
     EXPECT_EQ(Run({MouseAt(30, 3), MouseAt(30, 3, 1), MouseAt(30, 3), MouseAt(30, 3)}), 2);
     EXPECT_EQ(ViewState.Zoom, -1); // "Invert"
-    EXPECT_TRUE(MenuShown);
+    EXPECT_TRUE(ShellState.MenuShown);
     EXPECT_EQ(Pixel(Shown(), 600, 4), 15);              // the bar's white beyond its last word
     EXPECT_EQ(Pixel(Scripted.Flips.back(), 600, 4), 0); // the frame itself has none
 }
@@ -211,13 +211,13 @@ TEST_F(CommandsTest, MenuItems) {
         {264, 3, 1},   {265, 1, 1}, {536, 1, 1},   {585, 1, 1},
     };
     for (const auto& c : cases) {
-        ResetProgramState();
+        ResetProgramAndHost();
         const int frames = Run({MouseAt(c.X, 3), MouseAt(c.X, 3, 1), MouseAt(c.X, 3, 0)});
         const bool exits = c.X >= 536 && c.X <= 584;
         if (!exits) { EXPECT_EQ(frames, c.Frames) << c.X; }
         EXPECT_NEAR(ViewState.Zoom, c.Zoom, 1e-12) << c.X;
     }
-    ResetProgramState();
+    ResetProgramAndHost();
     Run({MouseAt(550, 3), MouseAt(550, 3, 1), Key(Scan::PadStar, '*')});
     EXPECT_FALSE(Scripted.ScriptUsedUp); // Exit
     EXPECT_EQ(ViewState.Zoom, 1);
@@ -227,7 +227,7 @@ TEST_F(CommandsTest, ScrollItemTogglesTheModeOncePerPass) {
     Run({MouseAt(300, 3), MouseAt(300, 3, 1), MouseAt(300, 3, 0), MouseAt(620, 100, 1),
          MouseAt(0, 100, 0)});
     EXPECT_EQ(ViewState.XMin, -9); // the click on the right edge shifted
-    ResetProgramState();
+    ResetProgramAndHost();
     Run({MouseAt(300, 3), MouseAt(300, 3, 1), MouseAt(300, 3, 1), MouseAt(300, 3, 0),
          Key(Scan::Right)});
     EXPECT_EQ(ViewState.XMin, -10); // toggled twice: normal mode again
@@ -237,16 +237,16 @@ TEST_F(CommandsTest, ScrollItemTogglesTheModeOncePerPass) {
 TEST_F(CommandsTest, OptionsHelpAndInputFromTheMenu) {
     EXPECT_EQ(Run({MouseAt(350, 3), MouseAt(350, 3, 1), MouseAt(350, 3, 0), Key(Scan::Esc, 27)}),
               2);
-    ResetProgramState();
+    ResetProgramAndHost();
     EXPECT_EQ(Run({MouseAt(420, 3), MouseAt(420, 3, 1), MouseAt(420, 3, 0), Key(0x1E, 'a'),
                    Key(Scan::PadStar, '*')}),
               2);
-    ResetProgramState();
+    ResetProgramAndHost();
     auto script = WithFormula("x");
     Add(script, {Key(Scan::PadStar, '*'), MouseAt(480, 3), MouseAt(480, 3, 1), MouseAt(480, 3, 0)});
     Add(script, Type("z*2\r"));
     EXPECT_EQ(RunScript(script), 0);
-    EXPECT_EQ(TokenCount, 3);
+    EXPECT_EQ(Formula.TokenCount, 3);
     EXPECT_EQ(ViewState.Zoom, 1);
 }
 
@@ -261,7 +261,7 @@ TEST_F(CommandsTest, F3ThenEscResetsViewAndSettingsButKeepsTheFormula) {
     Add(script, Type(".3\r"));
     Add(script, {Key(Scan::Esc, 27), Key(Scan::F3), Key(Scan::Esc, 27)});
     EXPECT_EQ(RunScript(script), 0);
-    EXPECT_EQ(TokenCount, 3);
+    EXPECT_EQ(Formula.TokenCount, 3);
     EXPECT_EQ(ViewState.Zoom, 1);
     EXPECT_EQ(Settings.GridStep, 0.8);
     EXPECT_EQ(Scripted.FlipPages.back(), 1);

@@ -52,7 +52,7 @@ TEST_F(OptionsTest, AcceptsValuesStrictlyInsideTheirIntervals) {
         {4, "1\b3", true, 3},        {2, "0.5", true, 0.5},
     };
     for (const auto& c : cases) {
-        ResetProgramState();
+        ResetProgramAndHost();
         auto keys = Down(c.Item - 1);
         Add(keys, Edit(c.Typed));
         Options(keys, false);
@@ -79,10 +79,10 @@ TEST_F(OptionsTest, EscInTheFieldChangesNothing) {
 TEST_F(OptionsTest, ItemFiveFlipsOnAnyOtherKey) {
     Options({Key(Scan::Up), Key(Scan::Space, ' ')}); // Up from item 1 wraps to item 5
     EXPECT_FALSE(Settings.ShowAxisNames);
-    ResetProgramState();
+    ResetProgramAndHost();
     Options({Key(Scan::Up), Key(Scan::Enter, 13), Key(Scan::F1)});
     EXPECT_TRUE(Settings.ShowAxisNames);
-    ResetProgramState();
+    ResetProgramAndHost();
     Options({Key(0x4B), Key(0x50), Key(0x4D), Key(0x50), Key(0x4D), Key(0x1E, 'a')});
     // Left, Down, Right, Down, Right visit items 5, 1, 2, 3, 4: the key opens item 4's field.
     EXPECT_TRUE(Settings.ShowAxisNames);
@@ -158,7 +158,7 @@ TEST_F(HelpTest, StaysOpenOnItsEdgesAndClosesOnePixelBeyond) {
     } cases[] = {{170, 100, false}, {470, 100, false}, {320, 50, false}, {320, 170, false},
                  {169, 100, true},  {471, 100, true},  {320, 49, true},  {320, 171, true}};
     for (const auto& c : cases) {
-        ResetProgramState();
+        ResetProgramAndHost();
         Help({MouseAt(c.X, c.Y, 1)}); // buttons play no part
         // Open: the window still covers the frame; closed: the frame is back exactly.
         EXPECT_EQ(Shown() == Scripted.Flips.back(), c.Closes) << c.X << "," << c.Y;
@@ -176,9 +176,9 @@ TEST_F(HelpTest, ClosesOnAKeyThatIsThenDropped) {
 TEST_F(HelpTest, WithoutAMouseOnlyAKeyCloses) {
     Scripted.MouseButtonsReported = 0xFFFF; // a driver the program does not take as a mouse
     Help({MouseAt(0, 0), MouseAt(639, 199)});
-    EXPECT_FALSE(MousePresent);
+    EXPECT_FALSE(ShellState.MousePresent);
     EXPECT_NE(Shown(), Scripted.Flips.back()); // still open
-    ResetProgramState();
+    ResetProgramAndHost();
     Scripted.MouseButtonsReported = 0;
     Help({MouseAt(0, 0), Key(0x1E, 'a')});
     EXPECT_EQ(Shown(), Scripted.Flips.back());

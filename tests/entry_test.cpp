@@ -43,7 +43,7 @@ TEST_F(EntryTest, BackspacePaintsTheCellWhiteAndTheNextCharacterTakesIt) {
     EXPECT_TRUE(CellShows(188, 'b'));
     EXPECT_TRUE(CellShows(196, 'Q'));
     // On an empty line Backspace is ignored: the line stays white.
-    ResetProgramState();
+    ResetProgramAndHost();
     RunScript(Type("\b\b"));
     EXPECT_TRUE(CellShows(180, ' '));
     for (int x = 180; x < 466; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15) << x;
@@ -54,14 +54,14 @@ TEST_F(EntryTest, IgnoresCodesOutsideTheAcceptedSet) {
                                       Key(0x0F, 9)};
     Add(script, Type("x\r"));
     EXPECT_EQ(RunScript(script), 0);
-    EXPECT_EQ(TokenCount, 1);
+    EXPECT_EQ(Formula.TokenCount, 1);
 }
 
 TEST_F(EntryTest, LowerCaseIsEchoedAndCompiledAsUpperCase) {
     RunScript(Type("sin x\r"));
-    EXPECT_EQ(TokenCount, 2);
-    EXPECT_EQ(FormulaCode[1], 's');
-    ResetProgramState();
+    EXPECT_EQ(Formula.TokenCount, 2);
+    EXPECT_EQ(Formula.FormulaCode[1], 's');
+    ResetProgramAndHost();
     RunScript(Type("sin x"));
     EXPECT_TRUE(CellShows(180, 's'));
 }
@@ -69,7 +69,7 @@ TEST_F(EntryTest, LowerCaseIsEchoedAndCompiledAsUpperCase) {
 TEST_F(EntryTest, RejectedTextThenEscAtTheFirstOpeningEndsTheProgram) {
     EXPECT_EQ(RunScript(Type("x+\r\x1b")), 0);
     EXPECT_FALSE(Scripted.ScriptUsedUp);
-    EXPECT_EQ(TokenCount, 0);
+    EXPECT_EQ(Formula.TokenCount, 0);
     EXPECT_EQ(Scripted.Flips.size(), 1u);
     // The window was drawn anew: the rejected text is gone.
     for (int x = 180; x < 200; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15);
@@ -80,8 +80,8 @@ TEST_F(EntryTest, EscWithAFormulaInForceKeepsIt) {
     Add(script, Key(Scan::F3));
     Add(script, Type("2+\r1\x1b")); // rejected, then Esc
     EXPECT_EQ(RunScript(script), 0);
-    EXPECT_EQ(TokenCount, 3);
-    EXPECT_EQ(FormulaCode[3], 'z');
+    EXPECT_EQ(Formula.TokenCount, 3);
+    EXPECT_EQ(Formula.FormulaCode[3], 'z');
     EXPECT_EQ(Graphics.Colour, 15);
 }
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 std::string Tokens(const CompiledFormula& f) {
-    return std::string(f.Code.data() + 1, f.Count);
+    return std::string(f.FormulaCode.data() + 1, f.TokenCount);
 }
 
 struct CompileCase {
@@ -52,9 +52,9 @@ TEST(CompileFormula, WorkedExamples) {
         CompiledFormula f{};
         ASSERT_TRUE(CompileFormula(c.Text, f)) << c.Text;
         EXPECT_EQ(Tokens(f), c.Tokens) << c.Text;
-        EXPECT_EQ(f.Count, std::strlen(c.Tokens)) << c.Text;
-        for (auto [k, v] : c.Entries) EXPECT_EQ(f.Table[k], v) << c.Text << " entry " << k;
-        EXPECT_EQ(std::string(f.Names.data(), 2), c.Names) << c.Text;
+        EXPECT_EQ(f.TokenCount, std::strlen(c.Tokens)) << c.Text;
+        for (auto [k, v] : c.Entries) EXPECT_EQ(f.ConstTable[k], v) << c.Text << " entry " << k;
+        EXPECT_EQ(std::string(f.AxisNames.data(), 2), c.Names) << c.Text;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(CompileFormula, RejectionsLeaveTheFormulaUntouched) {
     for (int i = 0; i < 127; ++i) longText += "+X";
     CompiledFormula f{};
     EXPECT_TRUE(CompileFormula(longText, f));
-    EXPECT_EQ(f.Count, 255);
+    EXPECT_EQ(f.TokenCount, 255);
     EXPECT_FALSE(CompileFormula(longText + "+X", f));
     EXPECT_FALSE(CompileFormula("-" + longText, f));
 }
@@ -154,13 +154,13 @@ TEST(EvaluateFormula, LeavesTheCompiledFormulaAlone) {
     CompiledFormula f{};
     ASSERT_TRUE(CompileFormula("x*x - z/2", f));
     InstallFormula(f);
-    const auto code = FormulaCode;
-    const auto table = ConstTable;
+    const auto code = Formula.FormulaCode;
+    const auto table = Formula.ConstTable;
     EXPECT_EQ(EvaluateFormula(1.5, 2), EvaluateFormula(1.5, 2));
     ReferenceEvaluate(f, 1.5, 2);
-    EXPECT_EQ(FormulaCode, code);
-    EXPECT_EQ(ConstTable, table);
-    EXPECT_EQ(TokenCount, 7);
+    EXPECT_EQ(Formula.FormulaCode, code);
+    EXPECT_EQ(Formula.ConstTable, table);
+    EXPECT_EQ(Formula.TokenCount, 7);
 }
 
 // Formulas built from the whole language, joined or not, with every kind of token.

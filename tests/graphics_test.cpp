@@ -158,7 +158,7 @@ TEST_F(GraphicsTest, ActiveAndVisualPagesAreIndependent) {
 }
 
 TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
-    ResetProgramState();
+    ResetProgramAndHost();
     Scripted.DisplayAvailable = false;
     GraphRegisterDriver();
     GraphOpen(EgaDriver, EgaLowMode, "");
@@ -171,6 +171,6 @@ TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    ResetProgramState();
+    ResetProgramAndHost();
 }
 } // namespace

@@ -12,8 +12,8 @@
 // Every test starts from a freshly loaded program.
 class ProgramTest : public testing::Test {
   protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
+    void SetUp() override { ResetProgramAndHost(); }
+    void TearDown() override { ResetProgramAndHost(); }
 
     // A script that types a formula and Enter in the first formula window.
     static std::vector<ScriptStep> WithFormula(const std::string& formula) {

@@ -147,7 +147,7 @@ TEST(Monkey, RandomInputKeepsEveryPromise) {
     int runs = 0;
     W = Watcher{};
     while (next < all.size() && W.Failure.empty()) {
-        ResetProgramState();
+        ResetProgramAndHost();
         Scripted.Watch = Check;
         Scripted.RecordFlips = false;
         W.WindowOpen = false;
@@ -165,7 +165,7 @@ TEST(Monkey, RandomInputKeepsEveryPromise) {
         if (Graphics.Opened) Fail("screen left open");
     }
     Scripted.Watch = nullptr;
-    ResetProgramState();
+    ResetProgramAndHost();
     EXPECT_EQ(W.Failure, "") << "monkey seed " << seed << " (PLOT3D_MONKEY_SEED=" << seed
                              << " replays it), event " << next;
     EXPECT_GT(W.Restores, 100);

@@ -56,12 +56,12 @@ double ReferencePower(double a, double b) {
 
 double ReferenceEvaluate(const CompiledFormula& f, double x, double z) {
     Work w;
-    w.N = f.Count;
+    w.N = f.TokenCount;
     w.X = x;
     w.Z = z;
     for (int k = 1; k <= w.N; ++k) {
-        w.T[k] = f.Code[k];
-        w.V[k] = f.Table[k];
+        w.T[k] = f.FormulaCode[k];
+        w.V[k] = f.ConstTable[k];
     }
     for (const char cls : {TokenCos, TokenSin, '^', '/', '*', '-', '+'}) {
         for (;;) {

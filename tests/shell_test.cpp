@@ -78,11 +78,11 @@ TEST_F(ShellTest, MouseDetection) {
         bool Present;
     } cases[] = {{2, 1, true}, {3, 2, true}, {0xFFFF, 2, false}, {0, 2, false}, {1, 2, false}};
     for (const auto& c : cases) {
-        ResetProgramState();
+        ResetProgramAndHost();
         Scripted.MouseButtonsReported = c.Buttons;
         RunScript(Type("\x1b"));
         EXPECT_EQ(Scripted.MouseResets, c.Resets) << c.Buttons;
-        EXPECT_EQ(MousePresent, c.Present) << c.Buttons;
+        EXPECT_EQ(ShellState.MousePresent, c.Present) << c.Buttons;
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(ShellTest, MenuBitmapIsTakenOnceAndGivenBackWithItsSize) {
     EXPECT_EQ(Heap.SizeMismatches, 0);
     // The bar as shown: rows 0..7, columns 0..638, white with the black letters shifted.
     const Page& frame = Scripted.Flips.back();
-    ASSERT_TRUE(MenuShown);
+    ASSERT_TRUE(ShellState.MenuShown);
     const Page& shown = Shown();
     for (int x = 0; x < 640; ++x) EXPECT_EQ(Pixel(shown, x, 8), Pixel(frame, x, 8));
     for (int y = 0; y < 200; ++y) EXPECT_EQ(Pixel(shown, 639, y), Pixel(frame, 639, y));
@@ -162,7 +162,7 @@ TEST_F(ShellTest, NoDisplayEndsWithCode1) {
 
 TEST_F(ShellTest, QuitInTheMiddleOfAWindowIsAnOrderlyEnd) {
     for (std::uint8_t opener : {Scan::F1, Scan::F2, Scan::F3}) {
-        ResetProgramState();
+        ResetProgramAndHost();
         auto script = WithFormula("x");
         Add(script, Key(opener));
         Bios.Flags = 0;
@@ -180,7 +180,7 @@ TEST_F(ShellTest, KeysAndClicksMadeWhileAFrameIsDrawnHaveNoEffect) {
     static bool injected;
     static bool click;
     for (const bool c : {false, true}) {
-        ResetProgramState();
+        ResetProgramAndHost();
         injected = false;
         click = c;
         auto script = WithFormula("x*z");

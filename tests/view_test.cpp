@@ -38,7 +38,7 @@ class ViewTest : public ProgramTest {
 TEST_F(ViewTest, ResetGivesTheInitialView) {
     Settings = {1, 2, 3, 4, false};
     ViewState.Zoom = -7;
-    ActivePage = 1;
+    ShellState.ActivePage = 1;
     ResetView();
     const ViewStateRecord& v = ViewState;
     EXPECT_EQ(v.XMin, -10);
@@ -52,7 +52,7 @@ TEST_F(ViewTest, ResetGivesTheInitialView) {
     EXPECT_EQ(v.Vz, 9.95);
     EXPECT_EQ(v.Zoom, 1.0);
     EXPECT_EQ(v.OffsetX, 0);
-    EXPECT_EQ(ActivePage, 0);
+    EXPECT_EQ(ShellState.ActivePage, 0);
     EXPECT_EQ(Settings.LineStep, 0.05);
     EXPECT_EQ(Settings.GridStep, 0.8);
     EXPECT_EQ(Settings.RotationStep, Pi / 12);
@@ -204,7 +204,7 @@ TEST_F(ViewTest, AxesOfTheInitialView) {
     };
     EXPECT_TRUE(letterAt(631, 91, 'X'));
     EXPECT_TRUE(letterAt(631, 8, 'Z'));
-    EXPECT_FALSE(MenuShown);
+    EXPECT_FALSE(ShellState.MenuShown);
     GraphClear();
     Settings.ShowAxisNames = false;
     DrawAxes();

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         }
         Add(script, *steps);
     }
-    ResetProgramState();
+    ResetProgramAndHost();
     Scripted.RecordFlips = false;
     RunScript(script);
     const Page& page = Graphics.Pages[Graphics.VisualPage];

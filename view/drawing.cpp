@@ -179,7 +179,7 @@ void DrawAxes() {
         c = c + AxisStep;
     }
     if (Settings.ShowAxisNames)
-        Letter(Sub32(ScreenX(c, 0, 0), 8), Sub32(ScreenY(c, 0, 0), 8), AxisNames[0]);
+        Letter(Sub32(ScreenX(c, 0, 0), 8), Sub32(ScreenY(c, 0, 0), 8), Formula.AxisNames[0]);
     c = v.YMin;
     while (c < v.YMax) {
         GraphPutPixel(ScreenX(0, c, 0), ScreenY(0, c, 0), AxisColour);
@@ -192,10 +192,10 @@ void DrawAxes() {
         c = c + AxisStep;
     }
     if (Settings.ShowAxisNames)
-        Letter(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), AxisNames[1]);
+        Letter(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), Formula.AxisNames[1]);
     // The freshly cleared page carries no menu bar: the command wait must XOR it on again when
     // the pointer is on the top line, or a menu command that redraws would lose the bar.
-    MenuShown = false;
+    ShellState.MenuShown = false;
 }
 
 void DrawSurface() {

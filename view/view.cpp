@@ -8,6 +8,12 @@
 ViewStateRecord ViewState;
 SettingsRecord Settings;
 
+void ResetViewState() {
+    ViewState = ViewStateRecord{};
+    Settings = SettingsRecord{};
+    SurfacePoints = 0;
+}
+
 namespace {
 constexpr double ZoomStep = 0.1;
 // Nine steps of 0.1 down from 1.0 end a hair above 0.1 in double precision; the zoom limit
@@ -43,7 +49,7 @@ void ResetView() {
     v.Vx = 0;
     v.OffsetX = 0;
     v.OffsetY = 0;
-    ActivePage = 0;
+    ShellState.ActivePage = 0; // page 0 is on show (and drawn on)
     v.Zoom = 1.0;
     v.ZAngle = 0;
     v.ScaleX = v.Hx;

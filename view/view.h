@@ -5,27 +5,33 @@
 #include <cstdint>
 #include <limits>
 
+// Both records start at zero when the program loads; ResetView puts the initial view and the
+// default settings in place.
 struct ViewStateRecord {
-    double XMin, XMax, YMin, YMax, ZMin, ZMax;
-    double Zoom;
-    std::int32_t MaxX, MaxY, CentreX, CentreY;
-    std::int32_t OffsetX, OffsetY;
-    double ScaleX, ScaleY;
-    double ZAngle;
-    double Hx, Hy, Hz;
-    double Vx, Vy, Vz;
+    double XMin = 0, XMax = 0, YMin = 0, YMax = 0, ZMin = 0, ZMax = 0;
+    double Zoom = 0;
+    std::int32_t MaxX = 0, MaxY = 0, CentreX = 0, CentreY = 0;
+    std::int32_t OffsetX = 0, OffsetY = 0;
+    double ScaleX = 0, ScaleY = 0;
+    double ZAngle = 0;
+    double Hx = 0, Hy = 0, Hz = 0;
+    double Vx = 0, Vy = 0, Vz = 0;
 };
 
 struct SettingsRecord {
-    double LineStep;
-    double GridStep;
-    double RotationStep;
-    double ShiftStep;
-    bool ShowAxisNames;
+    double LineStep = 0;
+    double GridStep = 0;
+    double RotationStep = 0;
+    double ShiftStep = 0;
+    bool ShowAxisNames = false;
 };
 
 extern ViewStateRecord ViewState;
 extern SettingsRecord Settings;
+
+// ViewState, Settings and SurfacePoints back to zero, as when the program loads (not the
+// initial view: that is ResetView).
+void ResetViewState();
 
 inline constexpr double DefaultLineStep = 0.05;
 inline constexpr double DefaultGridStep = 0.8;

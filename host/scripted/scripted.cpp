@@ -1,13 +1,7 @@
 #include "host/scripted/scripted.h"
 
-#include <cstring>
-
-#include "formula/formula.h"
-#include "formula/plan.h"
 #include "host/host.h"
-#include "shell/runtime.h"
 #include "shell/shell.h"
-#include "view/view.h"
 
 ScriptedHostState Scripted;
 
@@ -82,27 +76,8 @@ std::uint16_t HostMouseButtons() {
     return Scripted.MouseButtonsReported;
 }
 
-void ResetProgramState() {
-    for (auto& page : Graphics.Pages) page.fill(0);
-    Graphics.Changes.fill(0);
-    Graphics.DriverRegistered = false;
-    Graphics.Opened = false;
-    Graphics.ActivePage = Graphics.VisualPage = 0;
-    Graphics.Colour = Graphics.FillColour = 0;
-    Bios = {};
-    Mouse = {};
-    FormulaCode.fill(0);
-    ConstTable.fill(0);
-    TokenCount = 0;
-    AxisNames = {0, 0};
-    std::memset(static_cast<void*>(&Plan), 0, sizeof Plan);
-    ViewState = {};
-    Settings = {};
-    MousePresent = false;
-    MenuImage = nullptr;
-    MenuShown = false;
-    ActivePage = 0;
-    ResetHeap();
+void ResetProgramAndHost() {
+    ResetProgramState();
     Scripted = ScriptedHostState{};
 }
 

@@ -44,9 +44,9 @@ struct ScriptedHostState {
 
 extern ScriptedHostState Scripted;
 
-// Every program-wide variable back to zero, as when the program loads; the host forgets its
-// script and its pictures.
-void ResetProgramState();
+// The program as when it loads (ResetProgramState), and this host as it starts: no script,
+// no pictures, the defaults above.
+void ResetProgramAndHost();
 
 // Runs the whole program with a script; returns the exit code.
 int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine = "");

@@ -157,7 +157,7 @@ class EndToEnd : public testing::Test {
     std::vector<ScriptStep> Script; // what the scripted host is given for the same input
 
     void SetUp() override {
-        ResetProgramState();
+        ResetProgramAndHost();
         Program = fork();
         if (Program == 0) {
             execl(PLOT3D_BINARY, PLOT3D_BINARY, static_cast<char*>(nullptr));
@@ -181,7 +181,7 @@ class EndToEnd : public testing::Test {
             kill(Program, SIGKILL);
             waitpid(Program, nullptr, 0);
         }
-        ResetProgramState();
+        ResetProgramAndHost();
     }
 
     // Real key presses, and the same steps for the scripted host. After each key the window
@@ -228,7 +228,7 @@ class EndToEnd : public testing::Test {
 
     // The page the scripted host shows after the same input.
     std::vector<int> Expected() {
-        ResetProgramState();
+        ResetProgramAndHost();
         Scripted.RecordFlips = false;
         RunScript(Script);
         const Page& page = Graphics.Pages[Graphics.VisualPage];

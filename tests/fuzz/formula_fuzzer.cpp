@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(std::memcmp(&out, &inForce, sizeof out) == 0);
         return 0;
     }
-    Check(out.Count >= 1 && out.Count <= MaxTokens);
+    Check(out.TokenCount >= 1 && out.TokenCount <= MaxTokens);
     InstallFormula(out);
     const double xs[] = {x, z, 0.0, -1.5, 10.0, std::nan(""), INFINITY};
     RowEvaluator rows;
