@@ -3,6 +3,7 @@
 
 #include "formula/formula.h"
 
+// Compilation runs in six steps, one function each; any rejection ends it at once.
 namespace {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -16,10 +17,15 @@ bool IsFunctionAt(const std::string& s, std::size_t i) {
 bool IsVariableToken(char t) {
     return t == TokenX || t == TokenZ;
 }
-} // namespace
 
-bool CompileFormula(std::string_view input, CompiledFormula& out) {
-    // 1. Upper case, blanks removed.
+// The letters of the variables, in order of first appearance.
+struct Variables {
+    int Count = 0;
+    char First = 0, Second = 0;
+};
+
+// 1. Upper case, blanks removed.
+std::string NormaliseText(std::string_view input) {
     std::string text;
     text.reserve(input.size());
     for (char c : input) {
@@ -27,10 +33,12 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         text += c;
     }
+    return text;
+}
 
-    // 2. The variables, in order of first appearance.
-    int variables = 0;
-    char first = 0, second = 0;
+// 2. Every character that is not a digit, a point, an operator or part of SIN or COS names a
+// variable; false at a third one.
+bool FindVariables(const std::string& text, Variables& v) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (IsDigit(c) || c == '.' || IsOperator(c)) {
@@ -38,23 +46,27 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
         } else if (IsFunctionAt(text, i)) {
             i += 3;
         } else {
-            if (!((variables >= 1 && c == first) || (variables == 2 && c == second))) {
-                if (variables == 2) return false;
-                (variables == 0 ? first : second) = c;
-                ++variables;
+            if (!((v.Count >= 1 && c == v.First) || (v.Count == 2 && c == v.Second))) {
+                if (v.Count == 2) return false;
+                (v.Count == 0 ? v.First : v.Second) = c;
+                ++v.Count;
             }
             ++i;
         }
     }
+    return true;
+}
 
-    // 3. The token string; position k of the code is the k-th token.
-    CompiledFormula f{};
-    int n = 0;
-    auto append = [&](char token) {
-        if (n >= MaxTokens) return false;
-        f.FormulaCode[++n] = token;
-        return true;
-    };
+// Appends one token; false when the token string is full.
+bool Append(CompiledFormula& f, char token) {
+    if (f.TokenCount >= MaxTokens) return false;
+    f.FormulaCode[++f.TokenCount] = token;
+    return true;
+}
+
+// 3. The token string; position k of the code is the k-th token. False at a number with two
+// points or a point that does not continue a number.
+bool BuildTokenString(const std::string& text, const Variables& v, CompiledFormula& f) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (IsDigit(c)) {
@@ -66,56 +78,80 @@ bool CompileFormula(std::string_view input, CompiledFormula& out) {
             }
             if (points > 1) return false;
             const std::string run = text.substr(i, end - i);
-            if (!append(TokenNumber)) return false;
-            f.ConstTable[n] = std::strtod(run.c_str(), nullptr);
+            if (!Append(f, TokenNumber)) return false;
+            f.ConstTable[f.TokenCount] = std::strtod(run.c_str(), nullptr);
             i = end;
         } else if (IsOperator(c)) {
-            if (!append(c)) return false;
+            if (!Append(f, c)) return false;
             ++i;
         } else if (IsFunctionAt(text, i)) {
-            if (!append(text[i] == 'S' ? TokenSin : TokenCos)) return false;
+            if (!Append(f, text[i] == 'S' ? TokenSin : TokenCos)) return false;
             i += 3;
-        } else if (c != '.' && variables >= 1 && c == first) {
-            if (!append(TokenX)) return false;
+        } else if (c != '.' && v.Count >= 1 && c == v.First) {
+            if (!Append(f, TokenX)) return false;
             ++i;
-        } else if (c != '.' && variables == 2 && c == second) {
-            if (!append(TokenZ)) return false;
+        } else if (c != '.' && v.Count == 2 && c == v.Second) {
+            if (!Append(f, TokenZ)) return false;
             ++i;
         } else {
             return false; // a point that does not continue a number
         }
     }
-    if (n == 0) return false;
+    return true;
+}
 
-    // 4. A leading minus gets the operand 0 in front of it.
-    if (f.FormulaCode[1] == '-') {
-        if (n >= MaxTokens) return false;
-        for (int k = n; k >= 1; --k) {
-            f.FormulaCode[k + 1] = f.FormulaCode[k];
-            f.ConstTable[k + 1] = f.ConstTable[k];
-        }
-        f.FormulaCode[1] = TokenNumber;
-        f.ConstTable[1] = 0.0;
-        ++n;
+// 4. A leading minus gets the operand 0 in front of it; every token and its value move up one
+// place.
+bool PutZeroBeforeLeadingMinus(CompiledFormula& f) {
+    if (f.TokenCount == 0 || f.FormulaCode[1] != '-') return true;
+    if (f.TokenCount >= MaxTokens) return false;
+    for (int k = f.TokenCount; k >= 1; --k) {
+        f.FormulaCode[k + 1] = f.FormulaCode[k];
+        f.ConstTable[k + 1] = f.ConstTable[k];
     }
+    f.FormulaCode[1] = TokenNumber;
+    f.ConstTable[1] = 0.0;
+    ++f.TokenCount;
+    return true;
+}
 
-    // 5. The token string must be joined properly.
+// 5. The token string must be joined properly: no operator at either end, no two operators
+// side by side, no variable directly followed by a variable or a number. A text that gives no
+// tokens at all is no formula either.
+bool TokensJoinProperly(const CompiledFormula& f) {
+    const int n = f.TokenCount;
+    if (n == 0) return false;
     if (IsOperator(f.FormulaCode[1]) || IsOperator(f.FormulaCode[n])) return false;
     for (int k = 1; k < n; ++k) {
         const char a = f.FormulaCode[k], b = f.FormulaCode[k + 1];
         if (IsOperator(a) && IsOperator(b)) return false;
         if (IsVariableToken(a) && (IsVariableToken(b) || b == TokenNumber)) return false;
     }
+    return true;
+}
 
-    // 6. Count and axis letters.
-    f.TokenCount = static_cast<std::uint16_t>(n);
-    if (variables == 0) {
+// 6. The axis letters (the count has been kept all along): none without a variable, X and Z
+// with one, the user's first letter and Z (T when that letter is Z) with two.
+void SetAxisNames(const Variables& v, CompiledFormula& f) {
+    if (v.Count == 0) {
         f.AxisNames = {' ', ' '};
-    } else if (variables == 1) {
+    } else if (v.Count == 1) {
         f.AxisNames = {'X', 'Z'};
     } else {
-        f.AxisNames = {first, first == 'Z' ? 'T' : 'Z'};
+        f.AxisNames = {v.First, v.First == 'Z' ? 'T' : 'Z'};
     }
+}
+} // namespace
+
+bool CompileFormula(std::string_view input, CompiledFormula& out) {
+    const std::string text = NormaliseText(input);
+    Variables variables;
+    if (!FindVariables(text, variables)) return false;
+    CompiledFormula f{};
+    if (!BuildTokenString(text, variables, f)) return false;
+    if (!PutZeroBeforeLeadingMinus(f)) return false;
+    if (!TokensJoinProperly(f)) return false;
+    SetAxisNames(variables, f);
     out = f;
     return true;
 }

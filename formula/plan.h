@@ -13,7 +13,17 @@
 
 #include "formula/formula.h"
 
-enum class Op : std::uint8_t { Sin, Cos, Pow, Div, Mul, Sub, Add };
+// The operations of the plan: each instruction computes slot Dst from slots A and B, as the
+// reduction computes one token from its operands (ApplyOp below).
+enum class Op : std::uint8_t {
+    Sin, // "s": sine of A (a function with nothing to take takes a constant 0)
+    Cos, // "c": cosine of A
+    Pow, // "^": A raised to the power B, by Power below
+    Div, // "/": A divided by B; a division by zero makes the whole value Fallback
+    Mul, // "*": A times B
+    Sub, // "-": A minus B (the leading minus is 0 minus what follows)
+    Add, // "+": A plus B
+};
 
 // What a slot's value depends on.
 enum class Depends : std::uint8_t { None = 0, X = 1, Z = 2, XZ = 3 };
