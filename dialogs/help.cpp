@@ -7,6 +7,7 @@
 #include "input/mouse.h"
 #include "shell/graphics.h"
 #include "shell/runtime.h"
+#include "shell/window.h"
 #include "texts/cp866.h"
 #include "texts/texts.h"
 
@@ -33,10 +34,7 @@ void HelpWindow(bool mousePresent) {
     if (mousePresent) MouseHide();
     HeapBlock saved(GraphImageSize(Left, Top, Right, Bottom));
     GraphGetImage(Left, Top, Right, Bottom, saved.Get());
-    GraphBar(Left, Top, Right, Bottom);
-    GraphSetColour(0);
-    GraphRectangle(173, 53, 467, 167);
-    GraphText(300, 58, HelpTitle);
+    DrawWindow(Left, Top, Right, Bottom, 300, HelpTitle);
     for (int i = 1; i <= 12; ++i) GraphText(178, 58 + 8 * i, HelpLines[i - 1]);
     if (mousePresent) {
         MouseShow();

@@ -4,25 +4,22 @@
 
 #include "dialogs/dialogs.h"
 #include "input/keyboard.h"
+#include "input/keycodes.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
 #include "shell/runtime.h"
+#include "shell/window.h"
 #include "texts/texts.h"
 
 namespace {
 constexpr int Left = 170, Top = 50, Right = 470, Bottom = 130;
 constexpr int ValueX = 326;
 constexpr int MaxTyped = 6;
-constexpr char FullBlock = static_cast<char>(219);
-constexpr char CheckMark = static_cast<char>(251);
+constexpr CharSet NumberChars = CharsOf("0123456789.");
 constexpr double HalfPi = 1.5707963267948966;
 
 int RowY(int item) {
     return 58 + 8 * item;
-}
-
-void Cell(int x, int y, char c) {
-    GraphText(x, y, std::string_view(&c, 1));
 }
 
 double& Field(SettingsRecord& s, int item) {
@@ -43,11 +40,8 @@ bool Accepted(int item, double v) {
     }
 }
 
-void DrawWindow(SettingsRecord& s, int selected) {
-    GraphBar(Left, Top, Right, Bottom);
-    GraphSetColour(0);
-    GraphRectangle(173, 53, 467, 127);
-    GraphText(280, 58, OptionsTitle);
+void DrawOptionsWindow(SettingsRecord& s, int selected) {
+    DrawWindow(Left, Top, Right, Bottom, 280, OptionsTitle);
     for (int k = 1; k <= 5; ++k) {
         std::string row(OptionLabels[k - 1]);
         if (k <= 4) {
@@ -62,7 +56,7 @@ void DrawWindow(SettingsRecord& s, int selected) {
     GraphText(210, 112, OptionsFooter);
     MouseShow();
     MouseMoveTo(330, 120);
-    Cell(178, RowY(selected), CheckMark);
+    DrawCharacter(178, RowY(selected), CheckMark);
 }
 
 // Converts what was typed in an entry field (digits and points only); false when it is not a
@@ -88,27 +82,9 @@ void FormatOptionValue(double value, char (&out)[32]) {
 
 void EditOptionValue(SettingsRecord& settings, int item) {
     const int y = RowY(item);
-    GraphSetColour(15);
-    GraphText(ValueX, y, std::string(7, FullBlock));
-    GraphSetColour(0);
+    BlankCells(ValueX, y, 7);
     std::string typed;
-    std::uint8_t code;
-    for (;;) {
-        code = ReadKeyChar();
-        if (code == 13 || code == 27) break;
-        if ((code >= '0' && code <= '9') || code == '.') {
-            if (typed.size() < MaxTyped) {
-                Cell(ValueX + 8 * static_cast<int>(typed.size()), y, static_cast<char>(code));
-                typed += static_cast<char>(code);
-            }
-        } else if (code == 8 && !typed.empty()) {
-            typed.pop_back();
-            GraphSetColour(15);
-            Cell(ValueX + 8 * static_cast<int>(typed.size()), y, FullBlock);
-            GraphSetColour(0);
-        }
-    }
-    if (code == 27) return;
+    if (!EditField(ValueX, y, NumberChars, MaxTyped, typed)) return;
     double v;
     if (!ParseOptionValue(typed, v)) return;
     if (Accepted(item, v)) Field(settings, item) = v;
@@ -119,25 +95,26 @@ void OptionsDialog(SettingsRecord& settings) {
     HeapBlock saved(GraphImageSize(Left, Top, Right, Bottom));
     GraphGetImage(Left, Top, Right, Bottom, saved.Get());
     int selected = 1;
-    DrawWindow(settings, selected);
+    DrawOptionsWindow(settings, selected);
     for (;;) {
         while (!KeyPressed()) {}
         const std::uint8_t sc = ReadScanCode();
-        if (sc == 72 || sc == 75 || sc == 80 || sc == 77) {
-            selected = (sc == 72 || sc == 75) ? (selected == 1 ? 5 : selected - 1)
-                                              : (selected == 5 ? 1 : selected + 1);
+        const bool back = sc == Scan::Up || sc == Scan::Left;
+        if (back || sc == Scan::Down || sc == Scan::Right) {
+            selected =
+                back ? (selected == 1 ? 5 : selected - 1) : (selected == 5 ? 1 : selected + 1);
             GraphSetColour(15);
-            for (int j = 1; j <= 5; ++j) Cell(178, RowY(j), FullBlock);
+            for (int j = 1; j <= 5; ++j) DrawCharacter(178, RowY(j), FullBlock);
             GraphSetColour(0);
-            Cell(178, RowY(selected), CheckMark);
-        } else if (sc == 1) {
+            DrawCharacter(178, RowY(selected), CheckMark);
+        } else if (sc == Scan::Esc) {
             break;
         } else {
             if (selected <= 4)
                 EditOptionValue(settings, selected);
             else
                 settings.ShowAxisNames = !settings.ShowAxisNames;
-            DrawWindow(settings, selected);
+            DrawOptionsWindow(settings, selected);
         }
     }
     MouseHide();

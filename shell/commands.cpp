@@ -1,32 +1,13 @@
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "input/keyboard.h"
+#include "input/keycodes.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
 #include "shell/shell.h"
 #include "view/view.h"
 
 namespace {
-// BIOS scan codes of the command keys.
-enum Scan : std::uint8_t {
-    ScanEsc = 0x01,
-    ScanEnter = 0x1C,
-    ScanF1 = 0x3B,
-    ScanF2 = 0x3C,
-    ScanF3 = 0x3D,
-    ScanPadStar = 0x37,
-    ScanPadPlus = 0x4E,
-    ScanPadMinus = 0x4A,
-    ScanLeft = 0x4B,
-    ScanRight = 0x4D,
-    ScanUp = 0x48,
-    ScanDown = 0x50,
-    ScanHome = 0x47,
-    ScanPgDn = 0x51,
-    ScanEnd = 0x4F,
-    ScanPgUp = 0x49,
-};
-
 Outcome Zoomed(bool done) {
     return done ? Outcome::Redraw : Outcome::KeepWaiting;
 }
@@ -39,41 +20,41 @@ void ShowHelp() {
 Outcome KeyCommand(std::uint8_t sc) {
     const double rs = Settings.RotationStep, ss = Settings.ShiftStep;
     switch (sc) {
-    case ScanEsc: return Outcome::Quit;
-    case ScanEnter: return Outcome::ResetAndRedraw;
-    case ScanF1: ShowHelp(); return Outcome::KeepWaiting;
-    case ScanF2: OptionsDialog(Settings); return Outcome::Redraw;
-    case ScanF3: InputFormula(); return Outcome::ResetAndRedraw;
-    case ScanPadStar: Invert(); return Outcome::Redraw;
-    case ScanPadPlus: return Zoomed(SizePlus());
-    case ScanPadMinus: return Zoomed(SizeMinus());
+    case Scan::Esc: return Outcome::Quit;
+    case Scan::Enter: return Outcome::ResetAndRedraw;
+    case Scan::F1: ShowHelp(); return Outcome::KeepWaiting;
+    case Scan::F2: OptionsDialog(Settings); return Outcome::Redraw;
+    case Scan::F3: InputFormula(); return Outcome::ResetAndRedraw;
+    case Scan::PadStar: Invert(); return Outcome::Redraw;
+    case Scan::PadPlus: return Zoomed(SizePlus());
+    case Scan::PadMinus: return Zoomed(SizeMinus());
     default: break;
     }
     const bool scroll = ScrollLockOn();
     switch (sc) {
-    case ScanLeft: scroll ? ShiftX(-ss) : SwingZAxis(-rs); return Outcome::Redraw;
-    case ScanRight: scroll ? ShiftX(+ss) : SwingZAxis(+rs); return Outcome::Redraw;
-    case ScanUp:
+    case Scan::Left: scroll ? ShiftX(-ss) : SwingZAxis(-rs); return Outcome::Redraw;
+    case Scan::Right: scroll ? ShiftX(+ss) : SwingZAxis(+rs); return Outcome::Redraw;
+    case Scan::Up:
         if (scroll) return Outcome::KeepWaiting;
         TiltZAxis(-rs);
         return Outcome::Redraw;
-    case ScanDown:
+    case Scan::Down:
         if (scroll) return Outcome::KeepWaiting;
         TiltZAxis(+rs);
         return Outcome::Redraw;
-    case ScanHome:
+    case Scan::Home:
         if (scroll) return Outcome::KeepWaiting;
         RotateAboutZ(-rs);
         return Outcome::Redraw;
-    case ScanPgDn:
+    case Scan::PgDn:
         if (scroll) return Outcome::KeepWaiting;
         RotateAboutZ(+rs);
         return Outcome::Redraw;
-    case ScanEnd:
+    case Scan::End:
         if (!scroll) return Outcome::KeepWaiting;
         ShiftZ(-ss);
         return Outcome::Redraw;
-    case ScanPgUp:
+    case Scan::PgUp:
         if (!scroll) return Outcome::KeepWaiting;
         ShiftZ(+ss);
         return Outcome::Redraw;

@@ -40,6 +40,8 @@ extern const std::array<std::uint32_t, 16> EgaPalette;
 
 // The 8 x 8 code page 866 font: one byte a row, leftmost pixel in the high bit.
 extern const std::array<std::array<std::uint8_t, 8>, 256> Font8x8;
+inline constexpr char FullBlock = static_cast<char>(219); // fills its whole cell
+inline constexpr char CheckMark = static_cast<char>(251);
 
 int GraphRegisterDriver(); // the built-in display driver; >= 0 when accepted
 void GraphOpen(int driver, int mode, std::string_view driverPath);

@@ -13,7 +13,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 common="-std=c++20 -O3 -ffp-contract=off -fno-fast-math -fexceptions -mnontrapping-fptoint -Wall -Wextra -I. -I$font_dir"
 objs=""
 mkdir -p "$out/.obj"
-for src in texts/texts.cpp shell/graphics.cpp shell/runtime.cpp shell/main_sequence.cpp shell/commands.cpp \
+for src in texts/texts.cpp shell/graphics.cpp shell/runtime.cpp shell/window.cpp shell/main_sequence.cpp shell/commands.cpp \
            formula/compiler.cpp formula/evaluator.cpp formula/rows.cpp formula/entry.cpp view/view.cpp \
            view/drawing.cpp dialogs/options.cpp dialogs/help.cpp input/devices.cpp input/keyboard.cpp \
            input/mouse.cpp host/keymap.cpp host/web/web_host.cpp host/web/main.cpp; do

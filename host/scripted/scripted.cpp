@@ -115,10 +115,10 @@ Keystroke KeystrokeFor(char c) {
         {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
     };
     switch (c) {
-    case '\r': return {0x1C, 13};
-    case '\b': return {0x0E, 8};
-    case '\x1b': return {0x01, 27};
-    case '\t': return {0x0F, 9};
+    case '\r': return {Scan::Enter, Char::Enter};
+    case '\b': return {Scan::Backspace, Char::Backspace};
+    case '\x1b': return {Scan::Esc, Char::Esc};
+    case '\t': return {Scan::Tab, Char::Tab};
     default: break;
     }
     for (const auto& k : keys)

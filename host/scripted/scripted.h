@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "input/devices.h"
+#include "input/keycodes.h"
 #include "shell/graphics.h"
 
 struct ScriptStep {
@@ -65,12 +66,4 @@ inline void Add(std::vector<ScriptStep>& s, const ScriptStep& step) {
 }
 inline void Add(std::vector<ScriptStep>& s, const std::vector<ScriptStep>& steps) {
     s.insert(s.end(), steps.begin(), steps.end());
-}
-
-// Scan codes used by the tests.
-namespace Scan {
-inline constexpr std::uint8_t Esc = 0x01, Enter = 0x1C, Backspace = 0x0E, F1 = 0x3B, F2 = 0x3C,
-                              F3 = 0x3D, PadStar = 0x37, PadPlus = 0x4E, PadMinus = 0x4A,
-                              Left = 0x4B, Right = 0x4D, Up = 0x48, Down = 0x50, Home = 0x47,
-                              PgDn = 0x51, End = 0x4F, PgUp = 0x49, Minus = 0x0C, Space = 0x39;
 }
