@@ -84,27 +84,33 @@ TEST_F(CommandsTest, ViewKeysInBothModes) {
     }
 }
 
-TEST_F(CommandsTest, OtherKeys) {
-    EXPECT_EQ(Run({Key(Scan::PadStar, '*')}), 2);
-    EXPECT_EQ(ViewState.Zoom, -1);
-    ResetProgramAndHost();
-    EXPECT_EQ(Run({Key(Scan::PadPlus, '+')}), 2);
-    EXPECT_NEAR(ViewState.Zoom, 1.1, 1e-12);
-    ResetProgramAndHost();
-    EXPECT_EQ(Run({Key(Scan::PadMinus, '-')}), 2);
-    EXPECT_NEAR(ViewState.Zoom, 0.9, 1e-12);
-    ResetProgramAndHost();
-    std::vector<ScriptStep> tenMinus(10, Key(Scan::PadMinus, '-'));
-    EXPECT_EQ(Run(tenMinus), 10); // the tenth is refused: no frame
-    ResetProgramAndHost();
-    // Main-keyboard minus, star and plus, Shift+F1, letters: nothing.
-    EXPECT_EQ(
-        Run({Key(Scan::Minus, '-'), Key(0x09, '*'), Key(0x0D, '+'), Key(0x54), Key(0x1E, 'a')}), 1);
-    ResetProgramAndHost();
+TEST_F(CommandsTest, ZoomAndInvertKeys) {
+    const struct {
+        std::vector<ScriptStep> Keys;
+        int Frames;
+        double Zoom;
+    } cases[] = {
+        {{Key(Scan::PadStar, '*')}, 2, -1},
+        {{Key(Scan::PadPlus, '+')}, 2, 1.1},
+        {{Key(Scan::PadMinus, '-')}, 2, 0.9},
+        {std::vector<ScriptStep>(10, Key(Scan::PadMinus, '-')), 10, 0.1}, // the tenth is refused
+        // Main-keyboard minus, star and plus, Shift+F1, letters: nothing.
+        {{Key(Scan::Minus, '-'), Key(0x09, '*'), Key(0x0D, '+'), Key(0x54), Key(0x1E, 'a')}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ResetProgramAndHost();
+        EXPECT_EQ(Run(c.Keys), c.Frames) << c.Keys.size() << " keys, first " << +c.Keys[0].Key.Scan;
+        EXPECT_NEAR(ViewState.Zoom, c.Zoom, 1e-12) << +c.Keys[0].Key.Scan;
+    }
+}
+
+TEST_F(CommandsTest, EnterResetsTheViewAndStartsAgainOnPageOne) {
     Run({Key(Scan::PadStar, '*'), Key(Scan::Enter, 13)});
     EXPECT_EQ(ViewState.Zoom, 1);
-    EXPECT_EQ(Scripted.FlipPages.back(), 1); // a reset starts again on page 1
-    ResetProgramAndHost();
+    EXPECT_EQ(Scripted.FlipPages.back(), 1);
+}
+
+TEST_F(CommandsTest, EscEndsTheProgram) {
     auto script = WithFormula("x");
     Add(script, Key(Scan::Esc, 27));
     Add(script, Key(Scan::PadStar, '*'));
@@ -173,21 +179,25 @@ TEST_F(CommandsTest, AHeldButtonActsAgainAfterEveryFrame) {
 }
 
 TEST_F(CommandsTest, MenuBarFollowsThePointer) {
-    Run({MouseAt(100, 7)});
-    EXPECT_TRUE(ShellState.MenuShown);
-    ResetProgramAndHost();
-    Run({MouseAt(100, 7), MouseAt(100, 8)});
-    EXPECT_TRUE(ShellState.MenuShown);
-    ResetProgramAndHost();
-    Run({MouseAt(100, 7), MouseAt(100, 8), MouseAt(100, 9)});
-    EXPECT_FALSE(ShellState.MenuShown);
-    ResetProgramAndHost();
-    Run({MouseAt(100, 20), MouseAt(100, 8)});
-    EXPECT_FALSE(ShellState.MenuShown);
-    // Shown and hidden by XOR: hiding gives the frame back exactly.
-    ResetProgramAndHost();
-    Run({MouseAt(100, 3), MouseAt(100, 50)});
-    EXPECT_EQ(Shown(), Scripted.Flips.back());
+    const struct {
+        std::vector<ScriptStep> Path;
+        bool Shown;
+    } cases[] = {
+        {{MouseAt(100, 7)}, true},
+        {{MouseAt(100, 7), MouseAt(100, 8)}, true}, // row 8 keeps the bar as it is
+        {{MouseAt(100, 7), MouseAt(100, 8), MouseAt(100, 9)}, false},
+        {{MouseAt(100, 20), MouseAt(100, 8)}, false},
+    };
+    for (const auto& c : cases) {
+        ResetProgramAndHost();
+        Run(c.Path);
+        EXPECT_EQ(ShellState.MenuShown, c.Shown) << "last at y " << c.Path.back().Y;
+    }
+}
+
+TEST_F(CommandsTest, HidingTheMenuBarGivesTheFrameBackExactly) {
+    Run({MouseAt(100, 3), MouseAt(100, 50)}); // shown and hidden by XOR
+    EXPECT_TRUE(SamePage(Shown(), Scripted.Flips.back()));
 }
 
 // A menu command that draws a new frame hides the bar with it (the new page carries none), and

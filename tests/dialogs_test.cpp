@@ -96,21 +96,14 @@ TEST_F(OptionsTest, WindowRowsAndCheckMark) {
     EXPECT_EQ(Pixel(p, 170, 50), 15);
     EXPECT_EQ(Pixel(p, 470, 130), 15);
     EXPECT_EQ(Pixel(p, 173, 53), 0);
-    auto cell = [&](int x, int y, unsigned char c) {
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                if (Pixel(p, x + k, y + r) != ((Font8x8[c][r] & (0x80 >> k)) ? 0 : 15))
-                    return false;
-        return true;
-    };
-    EXPECT_TRUE(cell(178, 74, 251)); // the mark on item 2
-    EXPECT_TRUE(cell(178, 66, ' '));
-    EXPECT_TRUE(cell(326, 66, '0'));
-    EXPECT_TRUE(cell(334, 66, '.'));
-    EXPECT_TRUE(cell(342, 66, '8'));
-    EXPECT_TRUE(cell(366, 66, '0'));
-    EXPECT_TRUE(cell(326, 98, '['));
-    EXPECT_TRUE(cell(334, 98, 'X'));
+    EXPECT_TRUE(CellShows(p, 178, 74, 251)); // the mark on item 2
+    EXPECT_TRUE(CellShows(p, 178, 66, ' '));
+    EXPECT_TRUE(CellShows(p, 326, 66, '0'));
+    EXPECT_TRUE(CellShows(p, 334, 66, '.'));
+    EXPECT_TRUE(CellShows(p, 342, 66, '8'));
+    EXPECT_TRUE(CellShows(p, 366, 66, '0'));
+    EXPECT_TRUE(CellShows(p, 326, 98, '['));
+    EXPECT_TRUE(CellShows(p, 334, 98, 'X'));
     EXPECT_EQ(Mouse.X, 330);
     EXPECT_EQ(Mouse.Y, 120);
 }
@@ -121,7 +114,7 @@ TEST_F(OptionsTest, RestoresTheScreenAndWhite) {
     Add(script, Type("1\r"));
     Add(script, {Key(Scan::Esc, 27)});
     RunScript(script);
-    EXPECT_EQ(Shown(), Scripted.Flips.back());
+    EXPECT_TRUE(SamePage(Shown(), Scripted.Flips.back()));
     EXPECT_EQ(Graphics.Colour, 15);
     EXPECT_EQ(Heap.Blocks, 0);
     EXPECT_EQ(Heap.SizeMismatches, 0);
@@ -161,8 +154,12 @@ TEST_F(HelpTest, StaysOpenOnItsEdgesAndClosesOnePixelBeyond) {
         ResetProgramAndHost();
         Help({MouseAt(c.X, c.Y, 1)}); // buttons play no part
         // Open: the window still covers the frame; closed: the frame is back exactly.
-        EXPECT_EQ(Shown() == Scripted.Flips.back(), c.Closes) << c.X << "," << c.Y;
-        if (c.Closes) { EXPECT_EQ(Graphics.Colour, 15); }
+        if (c.Closes) {
+            EXPECT_TRUE(SamePage(Shown(), Scripted.Flips.back())) << c.X << "," << c.Y;
+            EXPECT_EQ(Graphics.Colour, 15);
+        } else {
+            EXPECT_FALSE(SamePage(Shown(), Scripted.Flips.back())) << c.X << "," << c.Y;
+        }
     }
 }
 
@@ -177,27 +174,20 @@ TEST_F(HelpTest, WithoutAMouseOnlyAKeyCloses) {
     Scripted.MouseButtonsReported = 0xFFFF; // a driver the program does not take as a mouse
     Help({MouseAt(0, 0), MouseAt(639, 199)});
     EXPECT_FALSE(ShellState.MousePresent);
-    EXPECT_NE(Shown(), Scripted.Flips.back()); // still open
+    EXPECT_FALSE(SamePage(Shown(), Scripted.Flips.back())); // still open
     ResetProgramAndHost();
     Scripted.MouseButtonsReported = 0;
     Help({MouseAt(0, 0), Key(0x1E, 'a')});
-    EXPECT_EQ(Shown(), Scripted.Flips.back());
+    EXPECT_TRUE(SamePage(Shown(), Scripted.Flips.back()));
 }
 
 TEST_F(HelpTest, DrawsTitleAndTwelveLines) {
     Help({});
     const Page& p = Shown();
     // "H" of the title at (300, 58) and the first letter of line 12 ("<") at (178, 154).
-    auto has = [&](int x, int y, unsigned char c) {
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                if (Pixel(p, x + k, y + r) != ((Font8x8[c][r] & (0x80 >> k)) ? 0 : 15))
-                    return false;
-        return true;
-    };
-    EXPECT_TRUE(has(300, 58, 'H'));
-    EXPECT_TRUE(has(178, 66, 0x8F)); // П
-    EXPECT_TRUE(has(178, 154, '<'));
+    EXPECT_TRUE(CellShows(p, 300, 58, 'H'));
+    EXPECT_TRUE(CellShows(p, 178, 66, 0x8F)); // П
+    EXPECT_TRUE(CellShows(p, 178, 154, '<'));
     EXPECT_EQ(Mouse.X, 320);
     EXPECT_EQ(Mouse.Y, 100);
 }

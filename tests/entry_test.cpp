@@ -8,14 +8,8 @@ class EntryTest : public ProgramTest {
   protected:
     // The first formula window as it stands when the script runs out (nothing else drawn).
     const Page& Window() { return Graphics.Pages[0]; }
-    // Whether the 8 x 8 cell at (x, 68) holds glyph c in black on white.
-    bool CellShows(int x, char c) {
-        const auto& g = Font8x8[static_cast<unsigned char>(c)];
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                if (Pixel(Window(), x + k, 68 + r) != ((g[r] & (0x80 >> k)) ? 0 : 15)) return false;
-        return true;
-    }
+    // Whether the cell at (x, 68) of the entry line holds c in black on white.
+    testing::AssertionResult Typed(int x, char c) { return CellShows(Window(), x, 68, c); }
 };
 
 TEST_F(EntryTest, WindowLayout) {
@@ -32,20 +26,20 @@ TEST_F(EntryTest, WindowLayout) {
 
 TEST_F(EntryTest, KeepsThirtyFiveCharacters) {
     RunScript(Type("abcdefghijklmnopqrstuvwxyz0123456789ABCD"));
-    EXPECT_TRUE(CellShows(180, 'a'));
-    EXPECT_TRUE(CellShows(452, '8')); // the 35th character
+    EXPECT_TRUE(Typed(180, 'a'));
+    EXPECT_TRUE(Typed(452, '8')); // the 35th character
     for (int x = 460; x < 467; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15);
 }
 
 TEST_F(EntryTest, BackspacePaintsTheCellWhiteAndTheNextCharacterTakesIt) {
     RunScript(Type("abc\bQ"));
-    EXPECT_TRUE(CellShows(180, 'a'));
-    EXPECT_TRUE(CellShows(188, 'b'));
-    EXPECT_TRUE(CellShows(196, 'Q'));
+    EXPECT_TRUE(Typed(180, 'a'));
+    EXPECT_TRUE(Typed(188, 'b'));
+    EXPECT_TRUE(Typed(196, 'Q'));
     // On an empty line Backspace is ignored: the line stays white.
     ResetProgramAndHost();
     RunScript(Type("\b\b"));
-    EXPECT_TRUE(CellShows(180, ' '));
+    EXPECT_TRUE(Typed(180, ' '));
     for (int x = 180; x < 466; ++x) EXPECT_EQ(Pixel(Window(), x, 70), 15) << x;
 }
 
@@ -63,7 +57,7 @@ TEST_F(EntryTest, LowerCaseIsEchoedAndCompiledAsUpperCase) {
     EXPECT_EQ(Formula.FormulaCode[1], 's');
     ResetProgramAndHost();
     RunScript(Type("sin x"));
-    EXPECT_TRUE(CellShows(180, 's'));
+    EXPECT_TRUE(Typed(180, 's'));
 }
 
 TEST_F(EntryTest, RejectedTextThenEscAtTheFirstOpeningEndsTheProgram) {

@@ -69,18 +69,15 @@ TEST_F(GraphicsTest, TextSetsGlyphPixelsOnlyAndIsClipped) {
     GraphBar(0, 0, 639, 199);
     GraphSetColour(0);
     GraphText(100, 50, "A");
-    const auto& glyph = Font8x8['A'];
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            EXPECT_EQ(Pixel(Active(), 100 + c, 50 + r), (glyph[r] & (0x80 >> c)) ? 0 : 15)
-                << r << "," << c;
+    EXPECT_TRUE(CellShows(Active(), 100, 50, 'A'));
     GraphSetColour(15);
-    GraphText(100, 50, std::string(1, static_cast<char>(219))); // the full block erases it
+    GraphText(100, 50, std::string(1, FullBlock)); // the full block erases it
     EXPECT_EQ(CountColour(Active(), 0), 0);
     GraphSetColour(0);
     GraphText(636, 196, "AB"); // only the top-left part of A shows
     GraphText(-4, -4, "A");
     GraphText(2147483640, 10, "AAAA");
+    const auto& glyph = Font8x8['A'];
     int black = 0;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) black += (glyph[r] & (0x80 >> c)) && c < 4 && r < 4;
@@ -124,7 +121,7 @@ TEST_F(GraphicsTest, GetAndPutImageCopyAndXor) {
     GraphGetImage(170, 50, 470, 170, saved.data());
     GraphBar(170, 50, 470, 170);
     GraphPutImage(170, 50, saved.data(), PutMode::Copy);
-    EXPECT_EQ(Active(), before);
+    EXPECT_TRUE(SamePage(Active(), before));
 
     std::vector<std::uint8_t> menu(GraphImageSize(0, 0, 639, 8));
     GraphBar(0, 0, 640, 8);
@@ -135,11 +132,11 @@ TEST_F(GraphicsTest, GetAndPutImageCopyAndXor) {
     for (int i = 0; i < 30; ++i) GraphPutPixel(i * 21, i % 10, 5);
     const Page picture = Active();
     GraphPutImage(0, 0, menu.data(), PutMode::Xor);
-    EXPECT_NE(Active(), picture);
+    EXPECT_FALSE(SamePage(Active(), picture));
     for (int x = 0; x < 640; ++x) EXPECT_EQ(Pixel(Active(), x, 8), Pixel(picture, x, 8));
     for (int y = 0; y < 200; ++y) EXPECT_EQ(Pixel(Active(), 639, y), Pixel(picture, 639, y));
     GraphPutImage(0, 0, menu.data(), PutMode::Xor);
-    EXPECT_EQ(Active(), picture);
+    EXPECT_TRUE(SamePage(Active(), picture));
 }
 
 TEST_F(GraphicsTest, ActiveAndVisualPagesAreIndependent) {

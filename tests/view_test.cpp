@@ -31,7 +31,7 @@ class ViewTest : public ProgramTest {
         const Page fast = Graphics.Pages[Graphics.ActivePage];
         GraphClear();
         ReferenceDrawSurface();
-        ASSERT_EQ(fast, Graphics.Pages[Graphics.ActivePage]) << what;
+        ASSERT_TRUE(SamePage(Graphics.Pages[Graphics.ActivePage], fast)) << what;
     }
 };
 
@@ -195,15 +195,8 @@ TEST_F(ViewTest, AxesOfTheInitialView) {
     EXPECT_EQ(Pixel(p, 0, 199), 2);
     EXPECT_EQ(Pixel(p, 639, 0), 2);
     // The letters stand where the cursors ended, at 10.01: X at (631, 91), Z at (631, 8).
-    auto letterAt = [&](int x, int y, char c) {
-        const auto& g = Font8x8[static_cast<unsigned char>(c)];
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                if ((g[r] & (0x80 >> k)) && Pixel(p, x + k, y + r) != 15) return false;
-        return true;
-    };
-    EXPECT_TRUE(letterAt(631, 91, 'X'));
-    EXPECT_TRUE(letterAt(631, 8, 'Z'));
+    EXPECT_TRUE(CellShows(p, 631, 91, 'X', 15, AnyPaper));
+    EXPECT_TRUE(CellShows(p, 631, 8, 'Z', 15, AnyPaper));
     EXPECT_FALSE(ShellState.MenuShown);
     GraphClear();
     Settings.ShowAxisNames = false;
@@ -229,10 +222,20 @@ TEST_F(ViewTest, ConstantZeroGivesItsGridAndTheEdgesStayFree) {
     const Page& p = Graphics.Pages[Graphics.ActivePage];
     for (int x = 0; x < 640; ++x) EXPECT_EQ(Pixel(p, x, 0) + Pixel(p, x, 199), 0);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(Pixel(p, 0, y) + Pixel(p, 639, y), 0);
-    // Along row 99 (z = 0 plane line through the origin): the 25 lines of constant x cross it.
-    int crossings = 0;
-    for (int x = 1; x < 639; ++x) crossings += Pixel(p, x, 99) == 15 && Pixel(p, x - 1, 99) != 15;
-    EXPECT_GE(crossings, 1);
+    // Row 99 holds the dots of y = 0 for z from 0 to 0.1: each of the 25 lines of constant x
+    // crosses it, line k in a few dots just right of column 25.56 k, where it meets z = 0.
+    const double spacing = Settings.GridStep * ViewState.Hx; // 25.56 columns
+    int dots[25] = {};
+    for (int x = 0; x < 640; ++x) {
+        if (Pixel(p, x, 99) != 15) continue;
+        const long k = std::lround(x / spacing);
+        const double past = x - k * spacing;
+        if (k < 25 && past > -1 && past < 4.5)
+            ++dots[k];
+        else
+            ADD_FAILURE() << "a dot at column " << x << " on no line of constant x";
+    }
+    for (int k = 0; k < 25; ++k) EXPECT_GT(dots[k], 0) << "line " << k;
     ExpectSurfaceLikeReference("0");
 }
 
