@@ -8,10 +8,13 @@
 
 // Why the program asks the host for news.
 enum class PollKind {
-    KeyCheck, // is a keystroke waiting? (the program goes on either way)
-    KeyWait,  // the program waits for a keystroke
-    Mouse,    // the program reads the mouse position and buttons
-    Flush,    // the program drops what has been typed so far
+    // Is a keystroke waiting? The program goes on whatever the answer, but it asks in a loop
+    // (the command wait, the Help window, the Options window), so the real hosts sleep here
+    // when nothing is new, as they do for KeyWait: that is what keeps the waiting program idle.
+    KeyCheck,
+    KeyWait, // the program waits for a keystroke
+    Mouse,   // the program reads the mouse position and buttons
+    Flush,   // the program drops what has been typed so far
 };
 
 // Thrown by the host when the user closes the window (or a test's script is used up while
