@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "formula/plan.h"
+#include "formula/rows.h"
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
 #include "shell/graphics.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 struct ViewStateRecord {
     double XMin, XMax, YMin, YMax, ZMin, ZMax;
@@ -29,7 +30,7 @@ extern SettingsRecord Settings;
 
 inline constexpr double DefaultLineStep = 0.05;
 inline constexpr double DefaultGridStep = 0.8;
-inline constexpr double DefaultRotationStep = 3.14159265358979323846 / 12;
+inline constexpr double DefaultRotationStep = std::numbers::pi / 12;
 inline constexpr double DefaultShiftStep = 1.0;
 
 // What ScreenX and ScreenY give for a sum that is not a number or does not fit in 32 bits:
@@ -37,13 +38,33 @@ inline constexpr double DefaultShiftStep = 1.0;
 inline constexpr std::int32_t FarOff = std::numeric_limits<std::int32_t>::min();
 
 void ResetView();
-std::int32_t ScreenX(double x, double y, double z);
-std::int32_t ScreenY(double x, double y, double z);
+inline std::int32_t ScreenX(double x, double y, double z);
+inline std::int32_t ScreenY(double x, double y, double z);
 void CentreOrigin();
 
 void DrawAxes();
 void DrawSurface();
 extern long long SurfacePoints; // mesh points the last DrawSurface evaluated
+
+// The ways DrawSurface can go, which all put the same pixels: how a row is projected, and how
+// many threads share the rows. The program leaves the choice to the machine; the tests and the
+// benchmark force each way.
+enum class SurfaceProjection : std::uint8_t {
+    Best,   // the widest the machine has
+    Scalar, // one point at a time: the plain form
+    Sse2,   // two points at a time (x86-64)
+    Avx2,   // four points at a time (x86-64 with AVX2)
+    Wasm,   // four points at a time (the web build's SIMD)
+};
+struct SurfacePathsRecord {
+    SurfaceProjection Projection = SurfaceProjection::Best;
+    int Threads = 0;                 // threads that draw, the calling one included; 0: as pays
+    long long ThreadedFrom = 100000; // meshes of fewer points stay on the calling thread
+    int PartPoints = 0;              // most points drawn between two drawing ticks; 0: by cost
+};
+extern SurfacePathsRecord SurfacePaths;
+bool SurfaceProjectionAvailable(SurfaceProjection p);
+int SurfaceThreadsOffered(); // threads the machine offers a frame (1 in the web build)
 
 void RotateAboutZ(double a);
 void SwingZAxis(double a);
@@ -54,16 +75,19 @@ bool SizePlus();
 bool SizeMinus();
 void Invert();
 
+// The rounding of the projection. Adding and taking away 1.5 * 2^52 leaves t rounded in the
+// default rounding mode (to nearest, ties to even), for every |t| below 2^51; only sums up to
+// RoundingLimit in magnitude give a 32-bit result. (Without fast-math no compiler may fold the
+// two steps into one.)
+inline constexpr double RoundingMagic = 6755399441055744.0;
+inline constexpr double RoundingLimit = 2147483647.0;
+
 // Rounds to the nearest integer, an exact half to the even neighbour; false when the result
 // would not fit in 32 bits (or t is not a number).
 inline bool RoundToInt32(double t, std::int32_t& out) {
-    if (!(std::fabs(t) <= 2147483647.0)) return false;
-    // Adding and taking away 1.5 * 2^52 leaves t rounded in the default rounding mode
-    // (to nearest, ties to even), for every |t| below 2^51.
-    constexpr double Magic = 6755399441055744.0;
-    // (Without fast-math no compiler may fold the two steps into one.)
-    const double sum = t + Magic;
-    out = static_cast<std::int32_t>(sum - Magic);
+    if (!(std::fabs(t) <= RoundingLimit)) return false;
+    const double sum = t + RoundingMagic;
+    out = static_cast<std::int32_t>(sum - RoundingMagic);
     return true;
 }
 
@@ -73,4 +97,23 @@ inline std::int32_t Add32(std::int32_t a, std::int32_t b) {
 }
 inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// Inline: the axes call them for every dot.
+inline std::int32_t ScreenX(double x, double y, double z) {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
+    const double t = (xs - v.XMin) * v.Hx + (ys - v.YMin) * v.Hy + zs * v.Hz;
+    std::int32_t r;
+    if (!RoundToInt32(t, r)) return FarOff;
+    return Add32(r, v.OffsetX);
+}
+
+inline std::int32_t ScreenY(double x, double y, double z) {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
+    const double t = (ys - v.YMin) * v.Vy + (xs - v.XMin) * v.Vx + zs * v.Vz;
+    std::int32_t r;
+    if (!RoundToInt32(t, r)) return FarOff;
+    return Add32(Sub32(v.MaxY, r), v.OffsetY);
 }
