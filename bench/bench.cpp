@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,7 @@ void EvalReference(benchmark::State& state, const BenchFormula* f, const Mesh* m
 
 void PrepareScreen(const BenchFormula* f, const Mesh* m) {
     ResetProgramState();
+    SurfacePaths = {};
     Scripted.RecordFlips = false;
     GraphRegisterDriver();
     GraphOpen(EgaDriver, EgaLowMode, "");
@@ -173,6 +177,55 @@ void FrameProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m)
         DrawSurface();
         benchmark::ClobberMemory();
     }
+}
+
+// The frame by one way of the drawing: the plain projection or the widest, on one thread or
+// on as many as the machine offers.
+struct FramePath {
+    const char* Name;
+    SurfaceProjection Projection;
+    bool Threads;
+};
+const FramePath FramePaths[] = {{"scalar", SurfaceProjection::Scalar, false},
+                                {"vector", SurfaceProjection::Best, false},
+                                {"threads", SurfaceProjection::Best, true}};
+
+void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
+                 const FramePath* path) {
+    PrepareScreen(f, m);
+    SurfacePaths.Projection = path->Projection;
+    SurfacePaths.Threads = path->Threads ? SurfaceThreadsOffered() : 1;
+    SurfacePaths.ThreadedFrom = path->Threads ? 0 : 1LL << 62;
+    for (auto _ : state) {
+        GraphClear();
+        DrawAxes();
+        DrawSurface();
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = SurfacePaths.Threads;
+}
+
+// How long the host waits for a drawing tick inside the long rows of a costly formula at the
+// smallest LineStep (rows of 200,000 points here; a row of 2,000,000 is cut in the same
+// parts).
+void TickGap(benchmark::State& state, const char* text) {
+    PrepareScreen(&Formulas[0], &Meshes[0]);
+    Install(text);
+    Settings.LineStep = 0.00001;
+    Settings.GridStep = 4.99;
+    ViewState.XMax = ViewState.XMin + 2;
+    ViewState.ZMax = ViewState.ZMin + 2;
+    long long ticks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        Scripted.DrawingTicks = 0;
+        const auto start = std::chrono::steady_clock::now();
+        DrawSurface();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ticks += Scripted.DrawingTicks;
+    }
+    state.counters["ms/tick"] = seconds * 1e3 / static_cast<double>(ticks);
+    state.counters["points/frame"] = static_cast<double>(SurfacePoints);
 }
 
 // The same frame by plain compiled C++ of the formula, point by point.
@@ -216,14 +269,61 @@ void Register() {
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
                 ->Unit(benchmark::kMicrosecond);
+            for (const FramePath& p : FramePaths)
+                benchmark::RegisterBenchmark(("frame/" + std::string(p.Name) + tail).c_str(),
+                                             FrameByPath, &f, &m, &p)
+                    ->Unit(benchmark::kMicrosecond);
         }
+    for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
+        benchmark::RegisterBenchmark((std::string("tick/") + text).c_str(), TickGap, text)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
 }
+
+// Prints the runs as usual and keeps their times, for the ratios at the end.
+struct RatioReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> Seconds; // per iteration
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                Seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+    }
+    void PrintRatios() const {
+        bool header = false;
+        for (const Mesh& m : Meshes)
+            for (const BenchFormula& f : Formulas) {
+                const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+                const auto native = Seconds.find("frame/native" + tail);
+                if (native == Seconds.end()) continue;
+                if (!header) {
+                    std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
+                                "offered):\n%-28s %9s %9s %9s %9s %9s\n",
+                                SurfaceThreadsOffered(), "", "plain ms", "program", "scalar",
+                                "vector", "threads");
+                    header = true;
+                }
+                std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
+                            native->second * 1e3);
+                for (const char* path : {"program", "scalar", "vector", "threads"}) {
+                    const auto t = Seconds.find("frame/" + std::string(path) + tail);
+                    if (t == Seconds.end())
+                        std::printf(" %9s", "-");
+                    else
+                        std::printf(" %8.3fx", t->second / native->second);
+                }
+                std::printf("\n");
+            }
+    }
+};
 } // namespace
 
 int main(int argc, char** argv) {
     Register();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }
