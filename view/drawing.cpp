@@ -49,8 +49,6 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
-// Beyond about eight threads the page's memory, not the arithmetic, bounds the frame.
-constexpr int MostThreads = 8;
 
 void Letter(std::int32_t x, std::int32_t y, char letter) {
     GraphText(x, y, std::string_view(&letter, 1));
@@ -493,6 +491,9 @@ std::vector<double> AxisCursor;
 std::vector<double> AxisY, AxisH, AxisV;
 
 #if PLOT3D_THREADS
+// Beyond about eight threads the page's memory, not the arithmetic, bounds the frame.
+constexpr int MostThreads = 8;
+
 int AvailableProcessors() {
 #if defined(__linux__)
     cpu_set_t set;
