@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "formula/formula.h"
+#include "host/host.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/reference.h"
@@ -362,6 +365,29 @@ TEST_F(ViewTest, DenseFrameEqualsThePointByPointFrameOnEveryPath) {
     Settings.GridStep = 0.1;
     Settings.LineStep = 0.01;
     ExpectSurfaceLikeReference("as the machine offers");
+}
+
+TEST_F(ViewTest, AWindowClosedMidFrameLeavesNoThreadDrawing) {
+    Use("x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x"); // rows that take a while
+    Settings.GridStep = 0.1;
+    Settings.LineStep = 0.01;
+    SurfacePaths.Threads = 4;
+    SurfacePaths.ThreadedFrom = 0;
+    static int ticks;
+    ticks = 0;
+    Scripted.WatchDrawing = [] {
+        if (++ticks == 3) throw HostQuit{};
+    };
+    GraphClear();
+    EXPECT_THROW(DrawSurface(), HostQuit);
+    Scripted.WatchDrawing = nullptr;
+    // Nothing draws on after the frame was given up.
+    const Page left = Graphics.Pages[Graphics.ActivePage];
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(left, Graphics.Pages[Graphics.ActivePage]);
+    EXPECT_LT(CountColour(left, 15), 20000);
+    // And the next frame is whole.
+    ExpectSurfaceLikeReference("after the close");
 }
 
 TEST_F(ViewTest, LongRowsAreDrawnInPartsWithATickBetween) {
