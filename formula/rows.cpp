@@ -84,7 +84,8 @@ bool MarkZeroDivisors(int n, Operand b, std::uint8_t* zeroDiv) {
 }
 
 // One instruction over n points; true when it divided by zero somewhere.
-[[gnu::always_inline]] inline bool Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uint8_t* zeroDiv) {
+[[gnu::always_inline]] inline bool Run(const Instruction& in, int n, Operand a, Operand b,
+                                       double* d, std::uint8_t* zeroDiv) {
     switch (in.Code) {
     case Op::Sin: Apply1(n, a, d, [](double v) { return std::sin(v); }); return false;
     case Op::Cos: Apply1(n, a, d, [](double v) { return std::cos(v); }); return false;
@@ -146,8 +147,9 @@ void RowEvaluator::Prepare(const double* running, int n, Along along) {
 
 // The instructions of the running part for the points first .. first + n - 1; slot k of them
 // is kept at values + k * stride.
-PLOT3D_WIDE_LOOPS void RowEvaluator::ComputeRunning(int first, int n, double* values, std::uint8_t* zeroDiv,
-                                  std::size_t stride) const {
+PLOT3D_WIDE_LOOPS void RowEvaluator::ComputeRunning(int first, int n, double* values,
+                                                    std::uint8_t* zeroDiv,
+                                                    std::size_t stride) const {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
         if (s == RunningSlot) return {Sequence + first, true};
@@ -197,7 +199,8 @@ void RowEvaluator::Evaluate(double fixed, double* out) {
     EvaluatePart(Own, 0, N, out);
 }
 
-PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int n, double* out) const {
+PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int n,
+                                                   double* out) const {
     // The running part of this block: slot row k starts at running + k * stride + offset
     // (no pointer is formed where there are no values).
     const double* running;
