@@ -7,11 +7,10 @@ namespace {
 // Points go through the instructions in blocks of this many, so that the values of a block
 // (a few KiB a slot) stay in the first-level cache from one instruction to the next.
 constexpr int Block = 512;
-// The running part is computed once for the whole sequence when the sequence has at most
-// 2^16 points (512 KiB of values a slot, which still stays in the second-level cache from row
-// to row) and all its slots together hold at most 2^23 values (64 MiB of doubles). Longer
-// sequences compute it again block by block in every row, which costs about as much as
-// fetching the kept values from memory would.
+// The running part is kept for the whole sequence only when the sequence has at most 2^16
+// points (512 KiB of values a slot) and all its slots together hold at most 2^23 values
+// (64 MiB of doubles), so that the memory stays bounded whatever the formula and LineStep (a
+// row can have 2,000,000 points). Longer sequences compute it block by block in every row.
 constexpr int MaxKeptPoints = 1 << 16;
 constexpr std::size_t MaxKeptValues = std::size_t{1} << 23;
 
