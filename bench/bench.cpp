@@ -208,8 +208,9 @@ void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
 // How long the host waits for a drawing tick inside the long rows of a costly formula at the
 // smallest LineStep (rows of 200,000 points here; a row of 2,000,000 is cut in the same
 // parts).
-void TickGap(benchmark::State& state, const char* text) {
+void TickGap(benchmark::State& state, const char* text, bool threads) {
     PrepareScreen(&Formulas[0], &Meshes[0]);
+    SurfacePaths.Threads = threads ? SurfaceThreadsOffered() : 1;
     Install(text);
     Settings.LineStep = 0.00001;
     Settings.GridStep = 4.99;
@@ -274,10 +275,13 @@ void Register() {
                                              FrameByPath, &f, &m, &p)
                     ->Unit(benchmark::kMicrosecond);
         }
-    for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
-        benchmark::RegisterBenchmark((std::string("tick/") + text).c_str(), TickGap, text)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+    for (const bool threads : {false, true})
+        for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
+            benchmark::RegisterBenchmark(
+                (std::string("tick/") + (threads ? "threads/" : "1 thread/") + text).c_str(),
+                TickGap, text, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
 }
 
 // Prints the runs as usual and keeps their times, for the ratios at the end.
@@ -285,9 +289,12 @@ struct RatioReporter : benchmark::ConsoleReporter {
     std::map<std::string, double> Seconds; // per iteration
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // One time per benchmark: the run itself, or the median of its repetitions.
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                Seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+            if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median"))
+                Seconds[r.run_name.str()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     void PrintRatios() const {
         bool header = false;
