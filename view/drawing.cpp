@@ -405,8 +405,8 @@ struct Family {
     std::vector<double> Running, Fixed, HRun, VRun;
     RowEvaluator Rows;
     ProjectFn Project;
-    int Parts; // parts of each row
-    int Items; // rows x parts
+    int Parts;       // parts of each row
+    long long Items; // rows x parts
 };
 
 void PrepareFamily(Family& f, bool alongX, double runStep, double fixedStep) {
@@ -449,7 +449,7 @@ struct DrawerScratch {
 struct SurfaceFrame {
     Family Families[2];
     int PartPoints;
-    int Items; // both families
+    long long Items; // both families
     std::uint8_t* Page;
 };
 
@@ -460,16 +460,17 @@ std::vector<DrawerScratch> Scratch;
 
 // Evaluates, projects and puts part `item` of the frame: family by family, row by row, part by
 // part.
-void DrawItem(const SurfaceFrame& frame, int item, DrawerScratch& s) {
+void DrawItem(const SurfaceFrame& frame, long long item, DrawerScratch& s) {
     const Family* f = &frame.Families[0];
     if (item >= f->Items) {
         item -= f->Items;
         f = &frame.Families[1];
     }
-    const int row = item / f->Parts, part = item % f->Parts;
+    const long long row = item / f->Parts;
+    const int part = static_cast<int>(item % f->Parts);
     const int n = static_cast<int>(f->Running.size());
     const int first = part * frame.PartPoints, count = std::min(frame.PartPoints, n - first);
-    const double fixed = f->Fixed[row];
+    const double fixed = f->Fixed[static_cast<std::size_t>(row)];
     f->Rows.StartRow(s.Rows, fixed);
     f->Rows.EvaluatePart(s.Rows, first, count, s.Y.data());
     const ViewStateRecord& v = ViewState;
@@ -491,7 +492,7 @@ std::vector<double> AxisCursor;
 std::vector<double> AxisY, AxisH, AxisV;
 
 #if PLOT3D_THREADS
-// Beyond about eight threads the page's memory, not the arithmetic, bounds the frame.
+// Past about eight threads a frame gains nothing more.
 constexpr int MostThreads = 8;
 
 int AvailableProcessors() {
@@ -512,7 +513,7 @@ struct DrawingPool {
     int Wanted = 0;           // helpers that take part in the current frame
     int Busy = 0;             // helpers still inside it
     bool Ending = false;
-    std::atomic<int> NextItem{0};
+    std::atomic<long long> NextItem{0};
     std::atomic<bool> Cancelled{false};
 
     ~DrawingPool() {
@@ -548,13 +549,13 @@ struct DrawingPool {
     }
 
     // Draws items until none is left or the frame is cancelled.
-    bool TakeItem(int& item) {
+    bool TakeItem(long long& item) {
         if (Cancelled.load(std::memory_order_relaxed)) return false;
         item = NextItem.fetch_add(1, std::memory_order_relaxed);
         return item < ::Frame.Items;
     }
     void RunItems(DrawerScratch& s) {
-        int item;
+        long long item;
         while (TakeItem(item)) DrawItem(::Frame, item, s);
     }
 };
@@ -587,7 +588,7 @@ void DrawWithHelpers(int helpers) {
             Pool.Finished.wait(g, [&] { return Pool.Busy == 0; });
         }
     } guard{pool};
-    int item;
+    long long item;
     while (pool.TakeItem(item)) {
         DrawItem(Frame, item, Scratch[0]);
         HostDrawingTick();
@@ -724,7 +725,7 @@ void DrawSurface() {
             continue;
         }
         f.Parts = static_cast<int>((f.Running.size() + part - 1) / part);
-        f.Items = f.Parts * static_cast<int>(f.Fixed.size());
+        f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Fixed.size());
         frame.Items += f.Items;
     }
     frame.Page = ActivePageData().data();
@@ -744,7 +745,7 @@ void DrawSurface() {
     } else
 #endif
     {
-        for (int item = 0; item < frame.Items; ++item) {
+        for (long long item = 0; item < frame.Items; ++item) {
             DrawItem(frame, item, Scratch[0]);
             HostDrawingTick();
         }
