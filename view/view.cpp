@@ -50,6 +50,24 @@ void ResetView() {
     v.ScaleY = v.Vy;
 }
 
+std::int32_t ScreenX(double x, double y, double z) {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
+    const double t = (xs - v.XMin) * v.Hx + (ys - v.YMin) * v.Hy + zs * v.Hz;
+    std::int32_t r;
+    if (!RoundToInt32(t, r)) return FarOff;
+    return Add32(r, v.OffsetX);
+}
+
+std::int32_t ScreenY(double x, double y, double z) {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
+    const double t = (ys - v.YMin) * v.Vy + (xs - v.XMin) * v.Vx + zs * v.Vz;
+    std::int32_t r;
+    if (!RoundToInt32(t, r)) return FarOff;
+    return Add32(Sub32(v.MaxY, r), v.OffsetY);
+}
+
 void CentreOrigin() {
     ViewStateRecord& v = ViewState;
     std::int32_t r;

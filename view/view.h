@@ -38,8 +38,8 @@ inline constexpr double DefaultShiftStep = 1.0;
 inline constexpr std::int32_t FarOff = std::numeric_limits<std::int32_t>::min();
 
 void ResetView();
-inline std::int32_t ScreenX(double x, double y, double z);
-inline std::int32_t ScreenY(double x, double y, double z);
+std::int32_t ScreenX(double x, double y, double z);
+std::int32_t ScreenY(double x, double y, double z);
 void CentreOrigin();
 
 void DrawAxes();
@@ -53,7 +53,7 @@ enum class SurfaceProjection : std::uint8_t {
     Best,   // the widest the machine has
     Scalar, // one point at a time: the plain form
     Sse2,   // two points at a time (x86-64)
-    Avx2,   // four points at a time (x86-64 with AVX2)
+    Avx2,   // eight points at a time (x86-64 with AVX2)
     Wasm,   // four points at a time (the web build's SIMD)
 };
 struct SurfacePathsRecord {
@@ -97,23 +97,4 @@ inline std::int32_t Add32(std::int32_t a, std::int32_t b) {
 }
 inline std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
-// Inline: the axes call them for every dot.
-inline std::int32_t ScreenX(double x, double y, double z) {
-    const ViewStateRecord& v = ViewState;
-    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
-    const double t = (xs - v.XMin) * v.Hx + (ys - v.YMin) * v.Hy + zs * v.Hz;
-    std::int32_t r;
-    if (!RoundToInt32(t, r)) return FarOff;
-    return Add32(r, v.OffsetX);
-}
-
-inline std::int32_t ScreenY(double x, double y, double z) {
-    const ViewStateRecord& v = ViewState;
-    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
-    const double t = (ys - v.YMin) * v.Vy + (xs - v.XMin) * v.Vx + zs * v.Vz;
-    std::int32_t r;
-    if (!RoundToInt32(t, r)) return FarOff;
-    return Add32(Sub32(v.MaxY, r), v.OffsetY);
 }
