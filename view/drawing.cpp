@@ -106,13 +106,13 @@ RowProjection MakeAxisProjection(double hFixed, double vFixed) {
 // operations and finish their rows with it.
 template <bool AlongX>
 inline void ProjectPoints(const RowProjection& p, int from, int n, const double* y,
-                          const double* hRun, const double* vRun, std::uint8_t* page) {
+                          const double* hRunning, const double* vRunning, std::uint8_t* page) {
     for (int i = from; i < n; ++i) {
         const double ys = p.Zoom * y[i] - p.YMin;
         const double th =
-            AlongX ? (hRun[i] + ys * p.Hy) + p.HFixed : (p.HFixed + ys * p.Hy) + hRun[i];
+            AlongX ? (hRunning[i] + ys * p.Hy) + p.HFixed : (p.HFixed + ys * p.Hy) + hRunning[i];
         const double tv =
-            AlongX ? (ys * p.Vy + vRun[i]) + p.VFixed : (ys * p.Vy + p.VFixed) + vRun[i];
+            AlongX ? (ys * p.Vy + vRunning[i]) + p.VFixed : (ys * p.Vy + p.VFixed) + vRunning[i];
         // As RoundToInt32: a sum out of range or not a number puts nothing.
         if (!(std::fabs(th) <= RoundingLimit && std::fabs(tv) <= RoundingLimit)) continue;
         const std::int32_t rx = static_cast<std::int32_t>((th + RoundingMagic) - RoundingMagic);
@@ -130,8 +130,9 @@ inline void ProjectPoints(const RowProjection& p, int from, int n, const double*
 // the browser.
 template <bool AlongX>
 [[gnu::noinline]] void ProjectScalar(const RowProjection& p, int n, const double* y,
-                                     const double* hRun, const double* vRun, std::uint8_t* page) {
-    ProjectPoints<AlongX>(p, 0, n, y, hRun, vRun, page);
+                                     const double* hRunning, const double* vRunning,
+                                     std::uint8_t* page) {
+    ProjectPoints<AlongX>(p, 0, n, y, hRunning, vRunning, page);
 }
 
 #if defined(__x86_64__)
@@ -182,7 +183,8 @@ static_assert(ScreenWidth == 512 + 128);
 // Two points at a time: the baseline of every x86-64 machine.
 template <bool AlongX>
 [[gnu::noinline]] void ProjectSse2(const RowProjection& p, int n, const double* y,
-                                   const double* hRun, const double* vRun, std::uint8_t* page) {
+                                   const double* hRunning, const double* vRunning,
+                                   std::uint8_t* page) {
     const __m128d zoom = _mm_set1_pd(p.Zoom), yMin = _mm_set1_pd(p.YMin), hy = _mm_set1_pd(p.Hy),
                   vy = _mm_set1_pd(p.Vy), hFixed = _mm_set1_pd(p.HFixed),
                   vFixed = _mm_set1_pd(p.VFixed), limit = _mm_set1_pd(RoundingLimit),
@@ -191,7 +193,7 @@ template <bool AlongX>
     // Rounded sums of the points at..at+1 in the low two lanes, and their in-range bits.
     auto pair = [&](int at, __m128i& rx, __m128i& ry) {
         const __m128d ys = _mm_sub_pd(_mm_mul_pd(zoom, _mm_loadu_pd(y + at)), yMin);
-        const __m128d hr = _mm_loadu_pd(hRun + at), vr = _mm_loadu_pd(vRun + at);
+        const __m128d hr = _mm_loadu_pd(hRunning + at), vr = _mm_loadu_pd(vRunning + at);
         const __m128d th = AlongX ? _mm_add_pd(_mm_add_pd(hr, _mm_mul_pd(ys, hy)), hFixed)
                                   : _mm_add_pd(_mm_add_pd(hFixed, _mm_mul_pd(ys, hy)), hr);
         const __m128d tv = AlongX ? _mm_add_pd(_mm_add_pd(_mm_mul_pd(ys, vy), vr), vFixed)
@@ -217,7 +219,7 @@ template <bool AlongX>
         }
         PutIndexed(list, count, page, p.Colour);
     }
-    ProjectPoints<AlongX>(p, i, n, y, hRun, vRun, page);
+    ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
 }
 
 // For each mask of eight 32-bit lanes, the lane permutation that moves the chosen lanes to the
@@ -237,15 +239,15 @@ constexpr PackTable Packing;
 // The rounded sums of the points at .. at + 3, and the bits of those in range.
 template <bool AlongX>
 [[gnu::always_inline, gnu::target("avx2")]] inline int
-Sums4(const RowProjection& p, int at, const double* y, const double* hRun, const double* vRun,
-      __m128i& rx, __m128i& ry) {
+Sums4(const RowProjection& p, int at, const double* y, const double* hRunning,
+      const double* vRunning, __m128i& rx, __m128i& ry) {
     const __m256d zoom = _mm256_set1_pd(p.Zoom), yMin = _mm256_set1_pd(p.YMin),
                   hy = _mm256_set1_pd(p.Hy), vy = _mm256_set1_pd(p.Vy),
                   hFixed = _mm256_set1_pd(p.HFixed), vFixed = _mm256_set1_pd(p.VFixed),
                   limit = _mm256_set1_pd(RoundingLimit),
                   absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
     const __m256d ys = _mm256_sub_pd(_mm256_mul_pd(zoom, _mm256_loadu_pd(y + at)), yMin);
-    const __m256d hr = _mm256_loadu_pd(hRun + at), vr = _mm256_loadu_pd(vRun + at);
+    const __m256d hr = _mm256_loadu_pd(hRunning + at), vr = _mm256_loadu_pd(vRunning + at);
     const __m256d th = AlongX ? _mm256_add_pd(_mm256_add_pd(hr, _mm256_mul_pd(ys, hy)), hFixed)
                               : _mm256_add_pd(_mm256_add_pd(hFixed, _mm256_mul_pd(ys, hy)), hr);
     const __m256d tv = AlongX ? _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ys, vy), vr), vFixed)
@@ -263,8 +265,8 @@ Sums4(const RowProjection& p, int at, const double* y, const double* hRun, const
 // Eight points at a time, as two halves of four.
 template <bool AlongX>
 [[gnu::noinline, gnu::target("avx2,popcnt")]] void
-ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRun, const double* vRun,
-            std::uint8_t* page) {
+ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunning,
+            const double* vRunning, std::uint8_t* page) {
     // sx - Low and sy - Low with the top bit flipped, so that the unsigned comparisons of the
     // plain form become signed ones; and sy * 640 + sx as one sum.
     const __m256i xBias = _mm256_set1_epi32(static_cast<int>((p.OffX - p.Low) ^ 0x80000000u));
@@ -280,8 +282,8 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRun, 
         int count = 0;
         for (; i < end; i += 8) {
             __m128i rx0, ry0, rx1, ry1;
-            const int valid = Sums4<AlongX>(p, i, y, hRun, vRun, rx0, ry0) |
-                              Sums4<AlongX>(p, i + 4, y, hRun, vRun, rx1, ry1) << 4;
+            const int valid = Sums4<AlongX>(p, i, y, hRunning, vRunning, rx0, ry0) |
+                              Sums4<AlongX>(p, i + 4, y, hRunning, vRunning, rx1, ry1) << 4;
             const __m256i rx = _mm256_set_m128i(rx1, rx0), ry = _mm256_set_m128i(ry1, ry0);
             const __m256i inX = _mm256_cmpgt_epi32(innerX, _mm256_add_epi32(rx, xBias));
             const __m256i inY = _mm256_cmpgt_epi32(innerY, _mm256_sub_epi32(yBias, ry));
@@ -302,7 +304,7 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRun, 
         }
         PutIndexed(list, count, page, p.Colour);
     }
-    ProjectPoints<AlongX>(p, i, n, y, hRun, vRun, page);
+    ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
 }
 #endif
 
@@ -310,7 +312,8 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRun, 
 // Four points at a time in the browser, lane for lane the same operations as the plain form.
 template <bool AlongX>
 [[gnu::noinline]] void ProjectWasm(const RowProjection& p, int n, const double* y,
-                                   const double* hRun, const double* vRun, std::uint8_t* page) {
+                                   const double* hRunning, const double* vRunning,
+                                   std::uint8_t* page) {
     const v128_t vZoom = wasm_f64x2_splat(p.Zoom), vYMin = wasm_f64x2_splat(p.YMin),
                  vHy = wasm_f64x2_splat(p.Hy), vVy = wasm_f64x2_splat(p.Vy),
                  vHFixed = wasm_f64x2_splat(p.HFixed), vVFixed = wasm_f64x2_splat(p.VFixed),
@@ -324,7 +327,7 @@ template <bool AlongX>
     // Rounded sums of two points, and whether both sums of each point were in range.
     auto pair = [&](int at, v128_t& rx, v128_t& ry, v128_t& valid) {
         const v128_t ys = wasm_f64x2_sub(wasm_f64x2_mul(vZoom, wasm_v128_load(y + at)), vYMin);
-        const v128_t hr = wasm_v128_load(hRun + at), vr = wasm_v128_load(vRun + at);
+        const v128_t hr = wasm_v128_load(hRunning + at), vr = wasm_v128_load(vRunning + at);
         const v128_t th =
             AlongX ? wasm_f64x2_add(wasm_f64x2_add(hr, wasm_f64x2_mul(ys, vHy)), vHFixed)
                    : wasm_f64x2_add(wasm_f64x2_add(vHFixed, wasm_f64x2_mul(ys, vHy)), hr);
@@ -360,7 +363,7 @@ template <bool AlongX>
         if (wasm_i32x4_extract_lane(inside, 3))
             PutDot(page + static_cast<std::uint32_t>(wasm_i32x4_extract_lane(index, 3)), p.Colour);
     }
-    ProjectPoints<AlongX>(p, i, n, y, hRun, vRun, page);
+    ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
 }
 #endif
 
@@ -402,37 +405,37 @@ void SteppedSequence(std::vector<double>& out, double from, double to, double st
 // the running step, the fixed variable stepping from row to row.
 struct Family {
     bool AlongX;
-    std::vector<double> Running, Fixed, HRun, VRun;
+    std::vector<double> Running, Fixed, HRunning, VRunning;
     RowEvaluator Rows;
     ProjectFn Project;
     int Parts;       // parts of each row
     long long Items; // rows x parts
 };
 
-void PrepareFamily(Family& f, bool alongX, double runStep, double fixedStep) {
+void PrepareFamily(Family& f, bool alongX, double runningStep, double fixedStep) {
     const ViewStateRecord& v = ViewState;
     f.AlongX = alongX;
     if (alongX) {
-        SteppedSequence(f.Running, v.XMin, v.XMax, runStep);
+        SteppedSequence(f.Running, v.XMin, v.XMax, runningStep);
         SteppedSequence(f.Fixed, v.ZMin, v.ZMax, fixedStep);
     } else {
-        SteppedSequence(f.Running, v.ZMin, v.ZMax, runStep);
+        SteppedSequence(f.Running, v.ZMin, v.ZMax, runningStep);
         SteppedSequence(f.Fixed, v.XMin, v.XMax, fixedStep);
     }
     const int n = static_cast<int>(f.Running.size());
     f.Items = 0;
     if (n == 0 || f.Fixed.empty()) return;
-    f.HRun.resize(n);
-    f.VRun.resize(n);
+    f.HRunning.resize(n);
+    f.VRunning.resize(n);
     for (int i = 0; i < n; ++i) {
         if (alongX) {
             const double xs = v.Zoom * f.Running[i];
-            f.HRun[i] = (xs - v.XMin) * v.Hx;
-            f.VRun[i] = (xs - v.XMin) * v.Vx;
+            f.HRunning[i] = (xs - v.XMin) * v.Hx;
+            f.VRunning[i] = (xs - v.XMin) * v.Vx;
         } else {
             const double zs = v.Zoom * f.Running[i];
-            f.HRun[i] = zs * v.Hz;
-            f.VRun[i] = zs * v.Vz;
+            f.HRunning[i] = zs * v.Hz;
+            f.VRunning[i] = zs * v.Vz;
         }
     }
     f.Rows.Prepare(f.Running.data(), n, alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
@@ -484,8 +487,8 @@ void DrawItem(const SurfaceFrame& frame, long long item, DrawerScratch& s) {
         hFixed = (xs - v.XMin) * v.Hx;
         vFixed = (xs - v.XMin) * v.Vx;
     }
-    f->Project(MakeRowProjection(hFixed, vFixed), count, s.Y.data(), f->HRun.data() + first,
-               f->VRun.data() + first, frame.Page);
+    f->Project(MakeRowProjection(hFixed, vFixed), count, s.Y.data(), f->HRunning.data() + first,
+               f->VRunning.data() + first, frame.Page);
 }
 
 std::vector<double> AxisCursor;
