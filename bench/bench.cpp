@@ -5,13 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "formula/formula.h"
-#include "formula/plan.h"
+#include "formula/rows.h"
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -175,6 +178,56 @@ void FrameProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m)
     }
 }
 
+// The frame by one way of the drawing: the plain projection or the widest, on one thread or
+// on as many as the machine offers.
+struct FramePath {
+    const char* Name;
+    SurfaceProjection Projection;
+    bool Threads;
+};
+const FramePath FramePaths[] = {{"scalar", SurfaceProjection::Scalar, false},
+                                {"vector", SurfaceProjection::Best, false},
+                                {"threads", SurfaceProjection::Best, true}};
+
+void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
+                 const FramePath* path) {
+    PrepareScreen(f, m);
+    SurfacePaths.Projection = path->Projection;
+    SurfacePaths.Threads = path->Threads ? SurfaceThreadsOffered() : 1;
+    SurfacePaths.ThreadedFrom = path->Threads ? 0 : 1LL << 62;
+    for (auto _ : state) {
+        GraphClear();
+        DrawAxes();
+        DrawSurface();
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = SurfacePaths.Threads;
+}
+
+// How long the host waits for a drawing tick inside the long rows of a costly formula at the
+// smallest LineStep (rows of 200,000 points here; a row of 2,000,000 is cut in the same
+// parts).
+void TickGap(benchmark::State& state, const char* text, bool threads) {
+    PrepareScreen(&Formulas[0], &Meshes[0]);
+    SurfacePaths.Threads = threads ? SurfaceThreadsOffered() : 1;
+    Install(text);
+    Settings.LineStep = 0.00001;
+    Settings.GridStep = 4.99;
+    ViewState.XMax = ViewState.XMin + 2;
+    ViewState.ZMax = ViewState.ZMin + 2;
+    long long ticks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        Scripted.DrawingTicks = 0;
+        const auto start = std::chrono::steady_clock::now();
+        DrawSurface();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ticks += Scripted.DrawingTicks;
+    }
+    state.counters["ms/tick"] = seconds * 1e3 / static_cast<double>(ticks);
+    state.counters["points/frame"] = static_cast<double>(SurfacePoints);
+}
+
 // The same frame by plain compiled C++ of the formula, point by point.
 template <class Native>
 void FrameNative(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
@@ -216,14 +269,67 @@ void Register() {
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
                 ->Unit(benchmark::kMicrosecond);
+            for (const FramePath& p : FramePaths)
+                benchmark::RegisterBenchmark(("frame/" + std::string(p.Name) + tail).c_str(),
+                                             FrameByPath, &f, &m, &p)
+                    ->Unit(benchmark::kMicrosecond);
         }
+    for (const bool threads : {false, true})
+        for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
+            benchmark::RegisterBenchmark(
+                (std::string("tick/") + (threads ? "threads/" : "1 thread/") + text).c_str(),
+                TickGap, text, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
 }
+
+// Prints the runs as usual and keeps their times, for the ratios at the end.
+struct RatioReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> Seconds; // per iteration
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // One time per benchmark: the run itself, or the median of its repetitions.
+        for (const Run& r : runs)
+            if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) ||
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median"))
+                Seconds[r.run_name.str()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    void PrintRatios() const {
+        bool header = false;
+        for (const Mesh& m : Meshes)
+            for (const BenchFormula& f : Formulas) {
+                const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+                const auto native = Seconds.find("frame/native" + tail);
+                if (native == Seconds.end()) continue;
+                if (!header) {
+                    std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
+                                "offered):\n%-28s %9s %9s %9s %9s %9s\n",
+                                SurfaceThreadsOffered(), "", "plain ms", "program", "scalar",
+                                "vector", "threads");
+                    header = true;
+                }
+                std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
+                            native->second * 1e3);
+                for (const char* path : {"program", "scalar", "vector", "threads"}) {
+                    const auto t = Seconds.find("frame/" + std::string(path) + tail);
+                    if (t == Seconds.end())
+                        std::printf(" %9s", "-");
+                    else
+                        std::printf(" %8.3fx", t->second / native->second);
+                }
+                std::printf("\n");
+            }
+    }
+};
 } // namespace
 
 int main(int argc, char** argv) {
     Register();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -100,36 +100,3 @@ inline double FinalValue(double v) {
     if (v != v) return std::numeric_limits<double>::quiet_NaN();
     return v > Largest ? Fallback : v;
 }
-
-// Evaluates the formula in force along rows: one variable fixed, the other running through
-// the same sequence in every row. What depends on the running variable alone is computed once
-// for the sequence, what depends on the fixed one once a row, and only the rest at every point.
-struct RowEvaluator {
-    enum class Along { X, Z };
-    // Takes the sequence of the running variable for the rows to come (x unless told
-    // otherwise). The evaluator keeps a pointer to it.
-    void Prepare(const double* values, int n, Along along = Along::X);
-    // y for every value of the sequence, the other variable being `fixed`.
-    void Evaluate(double fixed, double* out);
-
-  private:
-    void EvaluateChunk(int start, int n, double* out);
-    void ComputeRunOnly(int start, int n, double* values, std::uint8_t* zeroDiv, int stride);
-
-    const double* Sequence = nullptr; // the running variable's values
-    int N = 0;
-    std::uint16_t InnerSlot = SlotX, OuterSlot = SlotZ;
-    Depends Inner = Depends::X, Outer = Depends::Z;
-    bool Hoisted = false;
-    bool RunDivides = false; // the part that depends on the running variable alone divides
-    bool BothDivide = false; // the part that depends on both divides
-    std::array<double, MaxSlots>
-        Scalars{}; // constants, and the values of this row that depend on the fixed variable alone
-    std::vector<int> RunSlotIndex; // slot -> row in RunValues, or -1
-    std::vector<double> RunValues; // per slot that depends on the running variable alone: N values
-    std::vector<std::uint8_t> RunZeroDiv; // per point: a division by zero in that part
-    std::vector<double> Work;             // per slot that depends on both: one chunk of values
-    std::vector<std::uint8_t> ZeroDiv;    // per point of a chunk
-    std::vector<double> ChunkRun;         // those values for one chunk, when not hoisted
-    std::vector<std::uint8_t> ChunkRunZeroDiv;
-};

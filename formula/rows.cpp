@@ -1,12 +1,37 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formula/plan.h"
+#include "formula/rows.h"
 
 namespace {
-constexpr int Chunk = 512;
-constexpr int MaxHoistedPoints = 1 << 16;
-constexpr std::size_t MaxHoistedValues = std::size_t{1} << 23;
+// Points go through the instructions in blocks of this many, so that the values of a block
+// (a few KiB a slot) stay in the first-level cache from one instruction to the next.
+constexpr int Block = 512;
+// The running part is kept for the whole sequence only when the sequence has at most 2^16
+// points (512 KiB of values a slot) and all its slots together hold at most 2^23 values
+// (64 MiB of doubles), so that the memory stays bounded whatever the formula and LineStep (a
+// row can have 2,000,000 points). Longer sequences compute it block by block in every row.
+constexpr int MaxKeptPoints = 1 << 16;
+constexpr std::size_t MaxKeptValues = std::size_t{1} << 23;
+
+// The loops over a block of points, compiled for the baseline and again for AVX2 machines; the
+// program picks one at start-up. Both do the same operations in the same order (no FMA).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PLOT3D_WIDE_LOOPS [[gnu::target_clones("avx2", "default")]]
+#else
+#define PLOT3D_WIDE_LOOPS
+#endif
+
+// Rough nanoseconds of one operation at one point.
+double OpCost(Op op) {
+    switch (op) {
+    case Op::Pow: return 25;
+    case Op::Sin:
+    case Op::Cos: return 15;
+    case Op::Div: return 1;
+    default: return 0.5;
+    }
+}
 
 // An operand of a row instruction: one value for every point, or one value for all.
 struct Operand {
@@ -58,7 +83,8 @@ bool MarkZeroDivisors(int n, Operand b, std::uint8_t* zeroDiv) {
 }
 
 // One instruction over n points; true when it divided by zero somewhere.
-bool Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uint8_t* zeroDiv) {
+[[gnu::always_inline]] inline bool Run(const Instruction& in, int n, Operand a, Operand b,
+                                       double* d, std::uint8_t* zeroDiv) {
     switch (in.Code) {
     case Op::Sin: Apply1(n, a, d, [](double v) { return std::sin(v); }); return false;
     case Op::Cos: Apply1(n, a, d, [](double v) { return std::cos(v); }); return false;
@@ -77,110 +103,136 @@ bool Run(const Instruction& in, int n, Operand a, Operand b, double* d, std::uin
 
 } // namespace
 
-void RowEvaluator::Prepare(const double* xs, int n, Along along) {
-    Sequence = xs;
+void RowEvaluator::Prepare(const double* running, int n, Along along) {
+    Sequence = running;
     N = n;
     const bool x = along == Along::X;
-    InnerSlot = x ? SlotX : SlotZ;
-    OuterSlot = x ? SlotZ : SlotX;
-    Inner = x ? Depends::X : Depends::Z;
-    Outer = x ? Depends::Z : Depends::X;
-    RunSlotIndex.assign(Plan.Slots, -1);
-    int xSlots = 0;
-    RunDivides = BothDivide = false;
+    RunningSlot = x ? SlotX : SlotZ;
+    FixedSlot = x ? SlotZ : SlotX;
+    RunningKind = x ? Depends::X : Depends::Z;
+    FixedKind = x ? Depends::Z : Depends::X;
+    RunningRow.assign(Plan.Slots, -1);
+    int runningSlots = 0;
+    double runningCost = 0, bothCost = 0;
+    RunningDivides = BothDivide = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         const Depends kind = Plan.Kind[in.Dst];
-        if (kind == Inner) RunSlotIndex[in.Dst] = xSlots++;
-        if (in.Code == Op::Div && kind == Depends::XZ) BothDivide = true;
-        if (in.Code == Op::Div && kind == Inner) RunDivides = true;
+        if (kind == RunningKind) {
+            RunningRow[in.Dst] = runningSlots++;
+            runningCost += OpCost(in.Code);
+            if (in.Code == Op::Div) RunningDivides = true;
+        }
+        if (kind == Depends::XZ) {
+            bothCost += OpCost(in.Code);
+            if (in.Code == Op::Div) BothDivide = true;
+        }
     }
-    std::copy_n(Plan.Constants.begin(), Plan.Slots, Scalars.begin());
-    Hoisted = n <= MaxHoistedPoints && static_cast<std::size_t>(xSlots) * n <= MaxHoistedValues;
-    Work.resize(static_cast<std::size_t>(Plan.Slots) * Chunk);
-    ZeroDiv.resize(Chunk);
-    if (Hoisted) {
-        RunValues.resize(static_cast<std::size_t>(xSlots) * n);
-        RunZeroDiv.assign(n, 0);
-        ComputeRunOnly(0, n, RunValues.data(), RunZeroDiv.data(), n);
+    Kept = n <= MaxKeptPoints && static_cast<std::size_t>(runningSlots) * n <= MaxKeptValues;
+    Cost = 1 + bothCost + (Kept ? 0 : runningCost);
+    if (Kept) {
+        RunningValues.resize(static_cast<std::size_t>(runningSlots) * n);
+        RunningZeroDiv.assign(n, 0);
+        ComputeRunning(0, n, RunningValues.data(), RunningZeroDiv.data(),
+                       static_cast<std::size_t>(n));
         // Whether a divisor of the sequence is zero is known now, once for all rows.
-        RunDivides = std::any_of(RunZeroDiv.begin(), RunZeroDiv.end(),
-                                 [](std::uint8_t f) { return f != 0; });
+        RunningDivides = std::any_of(RunningZeroDiv.begin(), RunningZeroDiv.end(),
+                                     [](std::uint8_t f) { return f != 0; });
     } else {
-        ChunkRun.resize(static_cast<std::size_t>(xSlots) * Chunk);
-        ChunkRunZeroDiv.resize(Chunk);
+        RunningValues.clear();
+        RunningZeroDiv.clear();
     }
 }
 
-// The instructions that depend on the running variable alone, for the points start .. start + n -
-// 1; slot k of them is kept at values + k * stride.
-void RowEvaluator::ComputeRunOnly(int start, int n, double* values, std::uint8_t* zeroDiv,
-                                  int stride) {
+// The instructions of the running part for the points first .. first + n - 1; slot k of them
+// is kept at values + k * stride.
+PLOT3D_WIDE_LOOPS void RowEvaluator::ComputeRunning(int first, int n, double* values,
+                                                    std::uint8_t* zeroDiv,
+                                                    std::size_t stride) const {
     std::fill_n(zeroDiv, n, 0);
     auto operand = [&](std::uint16_t s) -> Operand {
-        if (s == InnerSlot) return {Sequence + start, true};
+        if (s == RunningSlot) return {Sequence + first, true};
         if (Plan.Kind[s] == Depends::None) return {&Plan.Constants[s], false};
-        return {values + static_cast<std::size_t>(RunSlotIndex[s]) * stride, true};
+        return {values + static_cast<std::size_t>(RunningRow[s]) * stride, true};
     };
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] != Inner) continue;
+        if (Plan.Kind[in.Dst] != RunningKind) continue;
         Run(in, n, operand(in.A), operand(in.B),
-            values + static_cast<std::size_t>(RunSlotIndex[in.Dst]) * stride, zeroDiv);
+            values + static_cast<std::size_t>(RunningRow[in.Dst]) * stride, zeroDiv);
     }
+}
+
+void RowEvaluator::StartRow(RowScratch& s, double fixed) const {
+    s.Both.resize(static_cast<std::size_t>(Plan.Slots) * Block);
+    s.BothZeroDiv.resize(Block);
+    if (!Kept) {
+        s.Running.resize(static_cast<std::size_t>(Plan.Slots) * Block);
+        s.RunningZeroDiv.resize(Block);
+    }
+    std::copy_n(Plan.Constants.begin(), Plan.Slots, s.Scalars.begin());
+    s.RowFallback = Plan.ConstantDivisionByZero;
+    if (s.RowFallback) return;
+    // What depends on the fixed variable alone: once a row.
+    s.Scalars[FixedSlot] = fixed;
+    bool zeroDiv = false;
+    for (int i = 0; i < Plan.Length; ++i) {
+        const Instruction& in = Plan.Code[i];
+        if (Plan.Kind[in.Dst] == FixedKind)
+            s.Scalars[in.Dst] = ApplyOp(in.Code, s.Scalars[in.A], s.Scalars[in.B], zeroDiv);
+    }
+    s.RowFallback = zeroDiv;
+}
+
+void RowEvaluator::EvaluatePart(RowScratch& s, int first, int n, double* out) const {
+    if (s.RowFallback) {
+        std::fill_n(out, n, Fallback);
+        return;
+    }
+    for (int done = 0; done < n; done += Block)
+        EvaluateBlock(s, first + done, std::min(Block, n - done), out + done);
 }
 
 void RowEvaluator::Evaluate(double fixed, double* out) {
-    if (Plan.ConstantDivisionByZero) {
-        std::fill_n(out, N, Fallback);
-        return;
-    }
-    // What depends on the fixed variable alone: once a row.
-    Scalars[OuterSlot] = fixed;
-    bool fixedZeroDiv = false;
-    for (int i = 0; i < Plan.Length; ++i) {
-        const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] == Outer)
-            Scalars[in.Dst] = ApplyOp(in.Code, Scalars[in.A], Scalars[in.B], fixedZeroDiv);
-    }
-    if (fixedZeroDiv) {
-        std::fill_n(out, N, Fallback);
-        return;
-    }
-    for (int start = 0; start < N; start += Chunk)
-        EvaluateChunk(start, std::min(Chunk, N - start), out + start);
+    StartRow(Own, fixed);
+    EvaluatePart(Own, 0, N, out);
 }
 
-void RowEvaluator::EvaluateChunk(int start, int n, double* out) {
-    const double* xv;
-    const std::uint8_t* xz;
-    int xStride;
-    if (Hoisted) {
-        xv = RunValues.data() + start;
-        xz = RunZeroDiv.data() + start;
-        xStride = N;
+PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int n,
+                                                   double* out) const {
+    // The running part of this block: slot row k starts at running + k * stride + offset
+    // (no pointer is formed where there are no values).
+    const double* running;
+    const std::uint8_t* runningZeroDiv;
+    std::size_t stride, offset;
+    if (Kept) {
+        running = RunningValues.data();
+        runningZeroDiv = RunningZeroDiv.data() + first;
+        stride = static_cast<std::size_t>(N);
+        offset = static_cast<std::size_t>(first);
     } else {
-        ComputeRunOnly(start, n, ChunkRun.data(), ChunkRunZeroDiv.data(), Chunk);
-        xv = ChunkRun.data();
-        xz = ChunkRunZeroDiv.data();
-        xStride = Chunk;
+        ComputeRunning(first, n, s.Running.data(), s.RunningZeroDiv.data(), Block);
+        running = s.Running.data();
+        runningZeroDiv = s.RunningZeroDiv.data();
+        stride = Block;
+        offset = 0;
     }
-    const bool zeroDiv = RunDivides;
-    if (BothDivide) std::fill_n(ZeroDiv.data(), n, 0);
+    if (BothDivide) std::fill_n(s.BothZeroDiv.data(), n, 0);
     auto operand = [&](std::uint16_t slot) -> Operand {
-        if (slot == InnerSlot) return {Sequence + start, true};
+        if (slot == RunningSlot) return {Sequence + first, true};
         const Depends kind = Plan.Kind[slot];
-        if (kind == Depends::None || kind == Outer) return {&Scalars[slot], false};
-        if (kind == Inner)
-            return {xv + static_cast<std::size_t>(RunSlotIndex[slot]) * xStride, true};
-        return {Work.data() + static_cast<std::size_t>(slot) * Chunk, true};
+        if (kind == Depends::None || kind == FixedKind) return {&s.Scalars[slot], false};
+        if (kind == RunningKind)
+            return {running + static_cast<std::size_t>(RunningRow[slot]) * stride + offset, true};
+        return {s.Both.data() + static_cast<std::size_t>(slot) * Block, true};
     };
-    bool pointZeroDiv = false;
+    bool bothZeroDiv = false;
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] != Depends::XZ) continue;
-        pointZeroDiv |= Run(in, n, operand(in.A), operand(in.B),
-                            Work.data() + static_cast<std::size_t>(in.Dst) * Chunk, ZeroDiv.data());
+        bothZeroDiv |=
+            Run(in, n, operand(in.A), operand(in.B),
+                s.Both.data() + static_cast<std::size_t>(in.Dst) * Block, s.BothZeroDiv.data());
     }
     const Operand result = operand(Plan.Result);
     if (!result.Array) {
@@ -189,8 +241,10 @@ void RowEvaluator::EvaluateChunk(int start, int n, double* out) {
         const double* __restrict v = result.P;
         for (int i = 0; i < n; ++i) out[i] = FinalValue(v[i]);
     }
-    if (zeroDiv || pointZeroDiv) {
+    if (RunningDivides || bothZeroDiv) {
+        const std::uint8_t* both = s.BothZeroDiv.data();
         for (int i = 0; i < n; ++i)
-            if ((pointZeroDiv && ZeroDiv[i]) || (zeroDiv && xz[i])) out[i] = Fallback;
+            if ((bothZeroDiv && both[i]) || (RunningDivides && runningZeroDiv[i]))
+                out[i] = Fallback;
     }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "formula/plan.h"
+#include "formula/rows.h"
 #include "tests/reference.h"
 
 namespace {
@@ -215,25 +215,39 @@ TEST(EvaluateFormula, FastEvaluatorEqualsTheReductionBitForBit) {
 }
 
 TEST(EvaluateFormula, RowsEqualTheReductionAlongAMeshRow) {
-    // Long rows go through the evaluator in chunks, and very long ones without hoisting.
-    for (int n : {1, 400, 2001, 70000}) {
-        std::vector<double> xs;
-        for (int i = 0; i < n; ++i) xs.push_back(-10 + i * (20.0 / n));
-        xs[n / 2] = 0; // where the divisions by x divide by zero
-        for (const char* text : {"sin x * cos z", "x*x - z/2", "-sin x * cos z + x^2", "2^x/z",
-                                 "0-1/x+z", "z/x+cos z", "2/z*x", "1/z+x"}) {
+    // Long rows go through the evaluator in blocks, and very long ones without keeping the
+    // running part; rows along x and along z, whole and in parts. "x*z", "x" and "z" have no
+    // running part at all.
+    for (int n : {1, 400, 1537, 2001, 70001}) {
+        std::vector<double> run;
+        for (int i = 0; i < n; ++i) run.push_back(-10 + i * (20.0 / n));
+        run[n / 2] = 0; // where the divisions by x divide by zero
+        for (const char* text :
+             {"sin x * cos z", "x*x - z/2", "-sin x * cos z + x^2", "2^x/z", "0-1/x+z", "z/x+cos z",
+              "2/z*x", "1/z+x", "x*z", "x", "z", "z/x*z"}) {
             CompiledFormula f{};
-            if (!CompileFormula(text, f)) continue;
+            ASSERT_TRUE(CompileFormula(text, f)) << text;
             InstallFormula(f);
-            RowEvaluator rows;
-            rows.Prepare(xs.data(), n);
-            std::vector<double> out(n);
-            for (double z : {-10.0, 0.0, 3.25}) {
-                rows.Evaluate(z, out.data());
-                for (int i = 0; i < n; i += (n > 5000 ? 7 : 1)) {
-                    const double ref = ReferenceEvaluate(f, xs[i], z);
-                    ASSERT_EQ(std::memcmp(&ref, &out[i], sizeof ref), 0)
-                        << text << " n=" << n << " i=" << i;
+            for (const auto along : {RowEvaluator::Along::X, RowEvaluator::Along::Z}) {
+                const bool alongX = along == RowEvaluator::Along::X;
+                RowEvaluator rows;
+                rows.Prepare(run.data(), n, along);
+                std::vector<double> whole(n), parts(n);
+                RowScratch scratch;
+                for (double fixed : {-10.0, 0.0, 3.25}) {
+                    rows.Evaluate(fixed, whole.data());
+                    rows.StartRow(scratch, fixed);
+                    for (int first = 0; first < n; first += 999)
+                        rows.EvaluatePart(scratch, first, std::min(999, n - first),
+                                          parts.data() + first);
+                    for (int i = 0; i < n; i += (n > 5000 ? 7 : 1)) {
+                        const double x = alongX ? run[i] : fixed, z = alongX ? fixed : run[i];
+                        const double ref = ReferenceEvaluate(f, x, z);
+                        ASSERT_EQ(std::memcmp(&ref, &whole[i], sizeof ref), 0)
+                            << text << " n=" << n << " i=" << i << " along x " << alongX;
+                        ASSERT_EQ(std::memcmp(&ref, &parts[i], sizeof ref), 0)
+                            << text << " in parts, n=" << n << " i=" << i << " along x " << alongX;
+                    }
                 }
             }
         }

@@ -110,3 +110,18 @@ void ReferenceDrawSurface() {
     family(Settings.LineStep, Settings.GridStep);
     family(Settings.GridStep, Settings.LineStep);
 }
+
+void ReferenceDrawAxes() {
+    const ViewStateRecord& v = ViewState;
+    const char x = Formula.AxisNames[0], z = Formula.AxisNames[1];
+    double c;
+    for (c = v.XMin; c < v.XMax; c = c + 0.01) GraphPutPixel(ScreenX(c, 0, 0), ScreenY(c, 0, 0), 2);
+    if (Settings.ShowAxisNames)
+        GraphText(Sub32(ScreenX(c, 0, 0), 8), Sub32(ScreenY(c, 0, 0), 8), std::string_view(&x, 1));
+    for (c = v.YMin; c < v.YMax; c = c + 0.01) GraphPutPixel(ScreenX(0, c, 0), ScreenY(0, c, 0), 2);
+    if (Settings.ShowAxisNames)
+        GraphText(Sub32(ScreenX(0, c, 0), 8), Sub32(ScreenY(0, c, 0), 8), "Y");
+    for (c = v.ZMin; c < v.ZMax; c = c + 0.01) GraphPutPixel(ScreenX(0, 0, c), ScreenY(0, 0, c), 2);
+    if (Settings.ShowAxisNames)
+        GraphText(Sub32(ScreenX(0, 0, c), 8), Add32(ScreenY(0, 0, c), 8), std::string_view(&z, 1));
+}

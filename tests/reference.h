@@ -12,3 +12,6 @@ double ReferenceEvaluate(const CompiledFormula& f, double x, double z);
 
 // The surface drawn point by point: evaluate, ScreenX, ScreenY, bounds test, put pixel.
 void ReferenceDrawSurface();
+
+// The axes drawn dot by dot with ScreenX, ScreenY and put pixel, and their letters.
+void ReferenceDrawAxes();

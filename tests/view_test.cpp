@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
 
 #include "formula/formula.h"
+#include "host/host.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/reference.h"
 #include "view/view.h"
 
 namespace {
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 
 class ViewTest : public ProgramTest {
   protected:
@@ -24,14 +29,45 @@ class ViewTest : public ProgramTest {
         ASSERT_TRUE(CompileFormula(formula, f)) << formula;
         InstallFormula(f);
     }
+    void TearDown() override {
+        SurfacePaths = {};
+        ProgramTest::TearDown();
+    }
     // The frame as the program draws it, and the same frame drawn point by point.
-    static void ExpectSurfaceLikeReference(const char* what) {
+    static void ExpectSurfaceLikeReference(const std::string& what) {
         GraphClear();
+        DrawAxes();
         DrawSurface();
         const Page fast = Graphics.Pages[Graphics.ActivePage];
         GraphClear();
+        ReferenceDrawAxes();
         ReferenceDrawSurface();
         ASSERT_TRUE(SamePage(Graphics.Pages[Graphics.ActivePage], fast)) << what;
+    }
+
+    // Every way the drawing can go: each projection the machine has, on one thread and on
+    // several, whole rows and rows in parts.
+    struct Path {
+        const char* Name;
+        SurfacePathsRecord Record;
+    };
+    static std::vector<Path> Paths() {
+        std::vector<Path> paths;
+        const struct {
+            const char* Name;
+            SurfaceProjection P;
+        } projections[] = {{"scalar", SurfaceProjection::Scalar},
+                           {"sse2", SurfaceProjection::Sse2},
+                           {"avx2", SurfaceProjection::Avx2},
+                           {"best", SurfaceProjection::Best}};
+        for (const auto& p : projections) {
+            if (!SurfaceProjectionAvailable(p.P)) continue;
+            paths.push_back({p.Name, {p.P, 1, 100000, 0}});
+        }
+        paths.push_back({"scalar, 3 threads, parts of 37", {SurfaceProjection::Scalar, 3, 0, 37}});
+        paths.push_back({"best, 4 threads", {SurfaceProjection::Best, 4, 0, 0}});
+        paths.push_back({"best, parts of 101", {SurfaceProjection::Best, 1, 100000, 101}});
+        return paths;
     }
 };
 
@@ -265,22 +301,103 @@ TEST_F(ViewTest, FastSurfaceEqualsThePointByPointFrame) {
                               "0-x^99",
                               "z",
                               "3",
-                              "cos sin x"};
-    for (const char* f : formulas) {
-        Use(f);
-        ResetView();
-        ExpectSurfaceLikeReference(f);
-        RotateAboutZ(0.4);
-        SwingZAxis(0.9);
-        TiltZAxis(-0.3);
-        ShiftX(2.5);
-        ShiftZ(-1);
-        ExpectSurfaceLikeReference(f);
-        Invert();
-        SizePlus();
-        Settings.LineStep = 0.037;
-        Settings.GridStep = 1.3;
-        ExpectSurfaceLikeReference(f);
+                              "cos sin x",
+                              "x*z"};
+    for (const Path& path : Paths()) {
+        SurfacePaths = path.Record;
+        for (const char* f : formulas) {
+            const std::string what = std::string(f) + " (" + path.Name + ")";
+            Use(f);
+            ResetView();
+            ExpectSurfaceLikeReference(what);
+            RotateAboutZ(0.4);
+            SwingZAxis(0.9);
+            TiltZAxis(-0.3);
+            ShiftX(2.5);
+            ShiftZ(-1);
+            ExpectSurfaceLikeReference(what + " turned");
+            Invert();
+            SizePlus();
+            Settings.LineStep = 0.037;
+            Settings.GridStep = 1.3;
+            ExpectSurfaceLikeReference(what + " inverted");
+            Settings.ShowAxisNames = false;
+            ViewState.OffsetX = 2147483000; // sums that wrap round in 32 bits
+            ExpectSurfaceLikeReference(what + " far off");
+        }
     }
+}
+
+TEST_F(ViewTest, SumsKeepTheOrderOfScreenXAndScreenYAtTies) {
+    // A view where the order of the three terms decides the rounding: 2^20 + 2^-33 rounds to
+    // 2^20, while (-2^20 + 0.5) + 2^-33 is exact, so the x term plus the y term plus the z term
+    // gives 0.5 (a tie, to 0) and the z term first gives 0.5 + 2^-33 (to 1).
+    Use("1");
+    for (const Path& path : Paths()) {
+        SurfacePaths = path.Record;
+        ViewStateRecord& v = ViewState;
+        v.Zoom = 1;
+        v.XMin = v.YMin = v.ZMin = 0;
+        v.XMax = v.ZMax = 16; // rows long enough for every width
+        v.Hx = v.Vx = std::ldexp(1.0, 20);
+        v.Hy = v.Vy = std::ldexp(1.0, -33);
+        v.Hz = v.Vz = 0.5 - std::ldexp(1.0, 20);
+        v.OffsetX = 100;
+        v.OffsetY = -100;
+        Settings.LineStep = Settings.GridStep = 1;
+        ExpectSurfaceLikeReference(path.Name);
+        EXPECT_EQ(Pixel(Graphics.Pages[Graphics.ActivePage], 100, 99), 15) << path.Name;
+    }
+}
+
+TEST_F(ViewTest, DenseFrameEqualsThePointByPointFrameOnEveryPath) {
+    // 804,402 points: big enough for the threads when the machine has them.
+    for (const Path& path : Paths()) {
+        SurfacePaths = path.Record;
+        SurfacePaths.ThreadedFrom = path.Record.Threads == 1 ? 100000 : 0;
+        Use("sin x * cos z * 3");
+        ResetView();
+        RotateAboutZ(0.3);
+        Settings.GridStep = 0.1;
+        Settings.LineStep = 0.01;
+        ExpectSurfaceLikeReference(path.Name);
+        EXPECT_EQ(SurfacePoints, 804402);
+    }
+    SurfacePaths = {};
+    Use("x - z");
+    Settings.GridStep = 0.1;
+    Settings.LineStep = 0.01;
+    ExpectSurfaceLikeReference("as the machine offers");
+}
+
+TEST_F(ViewTest, AWindowClosedMidFrameLeavesNoThreadDrawing) {
+    Use("x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x"); // rows that take a while
+    Settings.GridStep = 0.1;
+    Settings.LineStep = 0.01;
+    SurfacePaths.Threads = 4;
+    SurfacePaths.ThreadedFrom = 0;
+    static int ticks;
+    ticks = 0;
+    Scripted.WatchDrawing = [] {
+        if (++ticks == 3) throw HostQuit{};
+    };
+    GraphClear();
+    EXPECT_THROW(DrawSurface(), HostQuit);
+    Scripted.WatchDrawing = nullptr;
+    // Nothing draws on after the frame was given up.
+    const Page left = Graphics.Pages[Graphics.ActivePage];
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(left, Graphics.Pages[Graphics.ActivePage]);
+    EXPECT_LT(CountColour(left, 15), 20000);
+    // And the next frame is whole.
+    ExpectSurfaceLikeReference("after the close");
+}
+
+TEST_F(ViewTest, LongRowsAreDrawnInPartsWithATickBetween) {
+    Use("sin x * z");
+    SurfacePaths.PartPoints = 150; // rows of 400 points: parts of 150, 150 and 100
+    Scripted.DrawingTicks = 0;
+    ExpectSurfaceLikeReference("parts of 150");
+    EXPECT_EQ(Scripted.DrawingTicks, 150);
 }
 } // namespace

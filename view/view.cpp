@@ -12,6 +12,7 @@ void ResetViewState() {
     ViewState = ViewStateRecord{};
     Settings = SettingsRecord{};
     SurfacePoints = 0;
+    SurfacePaths = SurfacePathsRecord{};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 // Both records start at zero when the program loads; ResetView puts the initial view and the
 // default settings in place.
@@ -35,7 +36,7 @@ void ResetViewState();
 
 inline constexpr double DefaultLineStep = 0.05;
 inline constexpr double DefaultGridStep = 0.8;
-inline constexpr double DefaultRotationStep = 3.14159265358979323846 / 12;
+inline constexpr double DefaultRotationStep = std::numbers::pi / 12;
 inline constexpr double DefaultShiftStep = 1.0;
 
 // What ScreenX and ScreenY give for a sum that is not a number or does not fit in 32 bits:
@@ -51,6 +52,26 @@ void DrawAxes();
 void DrawSurface();
 extern long long SurfacePoints; // mesh points the last DrawSurface evaluated
 
+// The ways DrawSurface can go, which all put the same pixels: how a row is projected, and how
+// many threads share the rows. The program leaves the choice to the machine; the tests and the
+// benchmark force each way.
+enum class SurfaceProjection : std::uint8_t {
+    Best,   // the widest the machine has
+    Scalar, // one point at a time: the plain form
+    Sse2,   // two points at a time (x86-64)
+    Avx2,   // eight points at a time (x86-64 with AVX2)
+    Wasm,   // four points at a time (the web build's SIMD)
+};
+struct SurfacePathsRecord {
+    SurfaceProjection Projection = SurfaceProjection::Best;
+    int Threads = 0;                 // threads that draw, the calling one included; 0: as pays
+    long long ThreadedFrom = 100000; // meshes of fewer points stay on the calling thread
+    int PartPoints = 0;              // most points drawn between two drawing ticks; 0: by cost
+};
+extern SurfacePathsRecord SurfacePaths;
+bool SurfaceProjectionAvailable(SurfaceProjection p);
+int SurfaceThreadsOffered(); // threads the machine offers a frame (1 in the web build)
+
 void RotateAboutZ(double a);
 void SwingZAxis(double a);
 void TiltZAxis(double a);
@@ -60,16 +81,19 @@ bool SizePlus();
 bool SizeMinus();
 void Invert();
 
+// The rounding of the projection. Adding and taking away 1.5 * 2^52 leaves t rounded in the
+// default rounding mode (to nearest, ties to even), for every |t| below 2^51; only sums up to
+// RoundingLimit in magnitude give a 32-bit result. (Without fast-math no compiler may fold the
+// two steps into one.)
+inline constexpr double RoundingMagic = 6755399441055744.0;
+inline constexpr double RoundingLimit = 2147483647.0;
+
 // Rounds to the nearest integer, an exact half to the even neighbour; false when the result
 // would not fit in 32 bits (or t is not a number).
 inline bool RoundToInt32(double t, std::int32_t& out) {
-    if (!(std::fabs(t) <= 2147483647.0)) return false;
-    // Adding and taking away 1.5 * 2^52 leaves t rounded in the default rounding mode
-    // (to nearest, ties to even), for every |t| below 2^51.
-    constexpr double Magic = 6755399441055744.0;
-    // (Without fast-math no compiler may fold the two steps into one.)
-    const double sum = t + Magic;
-    out = static_cast<std::int32_t>(sum - Magic);
+    if (!(std::fabs(t) <= RoundingLimit)) return false;
+    const double sum = t + RoundingMagic;
+    out = static_cast<std::int32_t>(sum - RoundingMagic);
     return true;
 }
 

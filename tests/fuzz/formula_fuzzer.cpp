@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "formula/plan.h"
+#include "formula/rows.h"
 #include "tests/reference.h"
 
 namespace {
