@@ -3,6 +3,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
@@ -53,9 +54,12 @@ test: asan-build fuzz-build
 	$(MAKE) --no-print-directory web-test
 
 # The program in a web page: an HTML page, its script and its WebAssembly in $(WEB_DIST).
+# The native build makes the screen font.
 web: build
 	@tools/install-deps.sh web
-	tools/build-web.sh $(BUILD)/generated $(WEB_DIST)
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DPLOT3D_FONT_INC=$(abspath $(BUILD))/generated/font_cp866.inc -DPLOT3D_WEB_DIST=$(abspath $(WEB_DIST))
+	cmake --build $(WEB_BUILD) -j$(JOBS)
 
 web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
@@ -68,4 +72,4 @@ fuzz: fuzz-build
 	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer 0
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_DIST)
