@@ -7,100 +7,103 @@ struct KeyInfo {
     std::uint8_t Scan;
     std::uint8_t Kind; // 0 text, 1 control char, 2 function key, 3 cursor/keypad, 4 pad operator
     std::uint8_t Char; // control character, or the keypad's digit / operator
+    const char* Dom;   // the key's KeyboardEvent.code in a web page
 };
 
 constexpr KeyInfo Info(PcKey k) {
     switch (k) {
-    case PcKey::Esc: return {0x01, 1, 27};
-    case PcKey::F1: return {0x3B, 2, 0};
-    case PcKey::F2: return {0x3C, 2, 0};
-    case PcKey::F3: return {0x3D, 2, 0};
-    case PcKey::F4: return {0x3E, 2, 0};
-    case PcKey::F5: return {0x3F, 2, 0};
-    case PcKey::F6: return {0x40, 2, 0};
-    case PcKey::F7: return {0x41, 2, 0};
-    case PcKey::F8: return {0x42, 2, 0};
-    case PcKey::F9: return {0x43, 2, 0};
-    case PcKey::F10: return {0x44, 2, 0};
-    case PcKey::Grave: return {0x29, 0, 0};
-    case PcKey::D1: return {0x02, 0, 0};
-    case PcKey::D2: return {0x03, 0, 0};
-    case PcKey::D3: return {0x04, 0, 0};
-    case PcKey::D4: return {0x05, 0, 0};
-    case PcKey::D5: return {0x06, 0, 0};
-    case PcKey::D6: return {0x07, 0, 0};
-    case PcKey::D7: return {0x08, 0, 0};
-    case PcKey::D8: return {0x09, 0, 0};
-    case PcKey::D9: return {0x0A, 0, 0};
-    case PcKey::D0: return {0x0B, 0, 0};
-    case PcKey::Minus: return {0x0C, 0, 0};
-    case PcKey::Equals: return {0x0D, 0, 0};
-    case PcKey::Backspace: return {0x0E, 1, 8};
-    case PcKey::Tab: return {0x0F, 1, 9};
-    case PcKey::Q: return {0x10, 0, 0};
-    case PcKey::W: return {0x11, 0, 0};
-    case PcKey::E: return {0x12, 0, 0};
-    case PcKey::R: return {0x13, 0, 0};
-    case PcKey::T: return {0x14, 0, 0};
-    case PcKey::Y: return {0x15, 0, 0};
-    case PcKey::U: return {0x16, 0, 0};
-    case PcKey::I: return {0x17, 0, 0};
-    case PcKey::O: return {0x18, 0, 0};
-    case PcKey::P: return {0x19, 0, 0};
-    case PcKey::LeftBracket: return {0x1A, 0, 0};
-    case PcKey::RightBracket: return {0x1B, 0, 0};
-    case PcKey::Enter: return {0x1C, 1, 13};
-    case PcKey::A: return {0x1E, 0, 0};
-    case PcKey::S: return {0x1F, 0, 0};
-    case PcKey::D: return {0x20, 0, 0};
-    case PcKey::F: return {0x21, 0, 0};
-    case PcKey::G: return {0x22, 0, 0};
-    case PcKey::H: return {0x23, 0, 0};
-    case PcKey::J: return {0x24, 0, 0};
-    case PcKey::K: return {0x25, 0, 0};
-    case PcKey::L: return {0x26, 0, 0};
-    case PcKey::Semicolon: return {0x27, 0, 0};
-    case PcKey::Apostrophe: return {0x28, 0, 0};
-    case PcKey::Backslash: return {0x2B, 0, 0};
-    case PcKey::Z: return {0x2C, 0, 0};
-    case PcKey::X: return {0x2D, 0, 0};
-    case PcKey::C: return {0x2E, 0, 0};
-    case PcKey::V: return {0x2F, 0, 0};
-    case PcKey::B: return {0x30, 0, 0};
-    case PcKey::N: return {0x31, 0, 0};
-    case PcKey::M: return {0x32, 0, 0};
-    case PcKey::Comma: return {0x33, 0, 0};
-    case PcKey::Period: return {0x34, 0, 0};
-    case PcKey::Slash: return {0x35, 0, 0};
-    case PcKey::NonUsBackslash: return {0x56, 0, 0};
-    case PcKey::Space: return {0x39, 0, 0};
-    case PcKey::Home: return {0x47, 3, 0};
-    case PcKey::Up: return {0x48, 3, 0};
-    case PcKey::PageUp: return {0x49, 3, 0};
-    case PcKey::Left: return {0x4B, 3, 0};
-    case PcKey::Right: return {0x4D, 3, 0};
-    case PcKey::End: return {0x4F, 3, 0};
-    case PcKey::Down: return {0x50, 3, 0};
-    case PcKey::PageDown: return {0x51, 3, 0};
-    case PcKey::Insert: return {0x52, 3, 0};
-    case PcKey::Delete: return {0x53, 3, 0};
-    case PcKey::Pad7: return {0x47, 3, '7'};
-    case PcKey::Pad8: return {0x48, 3, '8'};
-    case PcKey::Pad9: return {0x49, 3, '9'};
-    case PcKey::Pad4: return {0x4B, 3, '4'};
-    case PcKey::Pad5: return {0x4C, 3, '5'};
-    case PcKey::Pad6: return {0x4D, 3, '6'};
-    case PcKey::Pad1: return {0x4F, 3, '1'};
-    case PcKey::Pad2: return {0x50, 3, '2'};
-    case PcKey::Pad3: return {0x51, 3, '3'};
-    case PcKey::Pad0: return {0x52, 3, '0'};
-    case PcKey::PadPeriod: return {0x53, 3, '.'};
-    case PcKey::PadStar: return {0x37, 4, '*'};
-    case PcKey::PadMinus: return {0x4A, 4, '-'};
-    case PcKey::PadPlus: return {0x4E, 4, '+'};
-    case PcKey::PadSlash: return {0x35, 4, '/'};
-    case PcKey::PadEnter: return {0x1C, 1, 13};
-    default: return {0, 0, 0};
+    case PcKey::Esc: return {0x01, 1, 27, "Escape"};
+    case PcKey::F1: return {0x3B, 2, 0, "F1"};
+    case PcKey::F2: return {0x3C, 2, 0, "F2"};
+    case PcKey::F3: return {0x3D, 2, 0, "F3"};
+    case PcKey::F4: return {0x3E, 2, 0, "F4"};
+    case PcKey::F5: return {0x3F, 2, 0, "F5"};
+    case PcKey::F6: return {0x40, 2, 0, "F6"};
+    case PcKey::F7: return {0x41, 2, 0, "F7"};
+    case PcKey::F8: return {0x42, 2, 0, "F8"};
+    case PcKey::F9: return {0x43, 2, 0, "F9"};
+    case PcKey::F10: return {0x44, 2, 0, "F10"};
+    case PcKey::F11: return {0, 2, 0, "F11"}; // function 00h knows no F11 and F12
+    case PcKey::F12: return {0, 2, 0, "F12"};
+    case PcKey::Grave: return {0x29, 0, 0, "Backquote"};
+    case PcKey::D1: return {0x02, 0, 0, "Digit1"};
+    case PcKey::D2: return {0x03, 0, 0, "Digit2"};
+    case PcKey::D3: return {0x04, 0, 0, "Digit3"};
+    case PcKey::D4: return {0x05, 0, 0, "Digit4"};
+    case PcKey::D5: return {0x06, 0, 0, "Digit5"};
+    case PcKey::D6: return {0x07, 0, 0, "Digit6"};
+    case PcKey::D7: return {0x08, 0, 0, "Digit7"};
+    case PcKey::D8: return {0x09, 0, 0, "Digit8"};
+    case PcKey::D9: return {0x0A, 0, 0, "Digit9"};
+    case PcKey::D0: return {0x0B, 0, 0, "Digit0"};
+    case PcKey::Minus: return {0x0C, 0, 0, "Minus"};
+    case PcKey::Equals: return {0x0D, 0, 0, "Equal"};
+    case PcKey::Backspace: return {0x0E, 1, 8, "Backspace"};
+    case PcKey::Tab: return {0x0F, 1, 9, "Tab"};
+    case PcKey::Q: return {0x10, 0, 0, "KeyQ"};
+    case PcKey::W: return {0x11, 0, 0, "KeyW"};
+    case PcKey::E: return {0x12, 0, 0, "KeyE"};
+    case PcKey::R: return {0x13, 0, 0, "KeyR"};
+    case PcKey::T: return {0x14, 0, 0, "KeyT"};
+    case PcKey::Y: return {0x15, 0, 0, "KeyY"};
+    case PcKey::U: return {0x16, 0, 0, "KeyU"};
+    case PcKey::I: return {0x17, 0, 0, "KeyI"};
+    case PcKey::O: return {0x18, 0, 0, "KeyO"};
+    case PcKey::P: return {0x19, 0, 0, "KeyP"};
+    case PcKey::LeftBracket: return {0x1A, 0, 0, "BracketLeft"};
+    case PcKey::RightBracket: return {0x1B, 0, 0, "BracketRight"};
+    case PcKey::Enter: return {0x1C, 1, 13, "Enter"};
+    case PcKey::A: return {0x1E, 0, 0, "KeyA"};
+    case PcKey::S: return {0x1F, 0, 0, "KeyS"};
+    case PcKey::D: return {0x20, 0, 0, "KeyD"};
+    case PcKey::F: return {0x21, 0, 0, "KeyF"};
+    case PcKey::G: return {0x22, 0, 0, "KeyG"};
+    case PcKey::H: return {0x23, 0, 0, "KeyH"};
+    case PcKey::J: return {0x24, 0, 0, "KeyJ"};
+    case PcKey::K: return {0x25, 0, 0, "KeyK"};
+    case PcKey::L: return {0x26, 0, 0, "KeyL"};
+    case PcKey::Semicolon: return {0x27, 0, 0, "Semicolon"};
+    case PcKey::Apostrophe: return {0x28, 0, 0, "Quote"};
+    case PcKey::Backslash: return {0x2B, 0, 0, "Backslash"};
+    case PcKey::Z: return {0x2C, 0, 0, "KeyZ"};
+    case PcKey::X: return {0x2D, 0, 0, "KeyX"};
+    case PcKey::C: return {0x2E, 0, 0, "KeyC"};
+    case PcKey::V: return {0x2F, 0, 0, "KeyV"};
+    case PcKey::B: return {0x30, 0, 0, "KeyB"};
+    case PcKey::N: return {0x31, 0, 0, "KeyN"};
+    case PcKey::M: return {0x32, 0, 0, "KeyM"};
+    case PcKey::Comma: return {0x33, 0, 0, "Comma"};
+    case PcKey::Period: return {0x34, 0, 0, "Period"};
+    case PcKey::Slash: return {0x35, 0, 0, "Slash"};
+    case PcKey::NonUsBackslash: return {0x56, 0, 0, "IntlBackslash"};
+    case PcKey::Space: return {0x39, 0, 0, "Space"};
+    case PcKey::Home: return {0x47, 3, 0, "Home"};
+    case PcKey::Up: return {0x48, 3, 0, "ArrowUp"};
+    case PcKey::PageUp: return {0x49, 3, 0, "PageUp"};
+    case PcKey::Left: return {0x4B, 3, 0, "ArrowLeft"};
+    case PcKey::Right: return {0x4D, 3, 0, "ArrowRight"};
+    case PcKey::End: return {0x4F, 3, 0, "End"};
+    case PcKey::Down: return {0x50, 3, 0, "ArrowDown"};
+    case PcKey::PageDown: return {0x51, 3, 0, "PageDown"};
+    case PcKey::Insert: return {0x52, 3, 0, "Insert"};
+    case PcKey::Delete: return {0x53, 3, 0, "Delete"};
+    case PcKey::Pad7: return {0x47, 3, '7', "Numpad7"};
+    case PcKey::Pad8: return {0x48, 3, '8', "Numpad8"};
+    case PcKey::Pad9: return {0x49, 3, '9', "Numpad9"};
+    case PcKey::Pad4: return {0x4B, 3, '4', "Numpad4"};
+    case PcKey::Pad5: return {0x4C, 3, '5', "Numpad5"};
+    case PcKey::Pad6: return {0x4D, 3, '6', "Numpad6"};
+    case PcKey::Pad1: return {0x4F, 3, '1', "Numpad1"};
+    case PcKey::Pad2: return {0x50, 3, '2', "Numpad2"};
+    case PcKey::Pad3: return {0x51, 3, '3', "Numpad3"};
+    case PcKey::Pad0: return {0x52, 3, '0', "Numpad0"};
+    case PcKey::PadPeriod: return {0x53, 3, '.', "NumpadDecimal"};
+    case PcKey::PadStar: return {0x37, 4, '*', "NumpadMultiply"};
+    case PcKey::PadMinus: return {0x4A, 4, '-', "NumpadSubtract"};
+    case PcKey::PadPlus: return {0x4E, 4, '+', "NumpadAdd"};
+    case PcKey::PadSlash: return {0x35, 4, '/', "NumpadDivide"};
+    case PcKey::PadEnter: return {0x1C, 1, 13, "NumpadEnter"};
+    default: return {0, 0, 0, ""};
     }
 }
 
@@ -121,6 +124,10 @@ std::uint8_t CtrlCursor(std::uint8_t scan) {
     }
 }
 } // namespace
+
+const char* DomKeyCode(PcKey key) {
+    return Info(key).Dom;
+}
 
 BiosKey TranslateKey(PcKey key, KeyModifiers mods) {
     const KeyInfo info = Info(key);

@@ -114,3 +114,6 @@ struct BiosKey {
 };
 
 BiosKey TranslateKey(PcKey key, KeyModifiers mods);
+
+// The key's name in a web page (KeyboardEvent.code); "" for None.
+const char* DomKeyCode(PcKey key);

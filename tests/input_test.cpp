@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "host/keymap.h"
 #include "host/typematic.h"
 #include "input/devices.h"
@@ -169,6 +172,20 @@ TEST(KeyMap, TheBiosCodesOfTheCommandKeys) {
     EXPECT_EQ(TranslateKey(PcKey::D8, Mods(true)).Key.Scan, 0x09);
     EXPECT_FALSE(TranslateKey(PcKey::F11, Mods()).Reported);
     EXPECT_FALSE(TranslateKey(PcKey::F12, Mods()).Reported);
+}
+
+// The web page finds keys by their DOM names: each key needs its own.
+TEST(KeyMap, EveryKeyHasItsOwnDomName) {
+    std::set<std::string> seen;
+    for (int k = 1; k <= static_cast<int>(PcKey::PadEnter); ++k) {
+        const std::string name = DomKeyCode(static_cast<PcKey>(k));
+        EXPECT_FALSE(name.empty()) << k;
+        EXPECT_TRUE(seen.insert(name).second) << name;
+    }
+    EXPECT_STREQ(DomKeyCode(PcKey::None), "");
+    EXPECT_STREQ(DomKeyCode(PcKey::Grave), "Backquote");
+    EXPECT_STREQ(DomKeyCode(PcKey::NonUsBackslash), "IntlBackslash");
+    EXPECT_STREQ(DomKeyCode(PcKey::PadPeriod), "NumpadDecimal");
 }
 
 TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {

@@ -32,101 +32,6 @@ constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
 constexpr double IdleWaitMs = 1000;
 constexpr double YieldEveryMs = 40;
 
-// DOM key codes of the keys a PC keyboard has, in the order of PcKey.
-constexpr const char* DomCodes[] = {"",
-                                    "Escape",
-                                    "F1",
-                                    "F2",
-                                    "F3",
-                                    "F4",
-                                    "F5",
-                                    "F6",
-                                    "F7",
-                                    "F8",
-                                    "F9",
-                                    "F10",
-                                    "F11",
-                                    "F12",
-                                    "Backquote",
-                                    "Digit1",
-                                    "Digit2",
-                                    "Digit3",
-                                    "Digit4",
-                                    "Digit5",
-                                    "Digit6",
-                                    "Digit7",
-                                    "Digit8",
-                                    "Digit9",
-                                    "Digit0",
-                                    "Minus",
-                                    "Equal",
-                                    "Backspace",
-                                    "Tab",
-                                    "KeyQ",
-                                    "KeyW",
-                                    "KeyE",
-                                    "KeyR",
-                                    "KeyT",
-                                    "KeyY",
-                                    "KeyU",
-                                    "KeyI",
-                                    "KeyO",
-                                    "KeyP",
-                                    "BracketLeft",
-                                    "BracketRight",
-                                    "Backslash",
-                                    "KeyA",
-                                    "KeyS",
-                                    "KeyD",
-                                    "KeyF",
-                                    "KeyG",
-                                    "KeyH",
-                                    "KeyJ",
-                                    "KeyK",
-                                    "KeyL",
-                                    "Semicolon",
-                                    "Quote",
-                                    "Enter",
-                                    "KeyZ",
-                                    "KeyX",
-                                    "KeyC",
-                                    "KeyV",
-                                    "KeyB",
-                                    "KeyN",
-                                    "KeyM",
-                                    "Comma",
-                                    "Period",
-                                    "Slash",
-                                    "IntlBackslash",
-                                    "Space",
-                                    "Insert",
-                                    "Delete",
-                                    "Home",
-                                    "End",
-                                    "PageUp",
-                                    "PageDown",
-                                    "ArrowUp",
-                                    "ArrowDown",
-                                    "ArrowLeft",
-                                    "ArrowRight",
-                                    "Numpad0",
-                                    "Numpad1",
-                                    "Numpad2",
-                                    "Numpad3",
-                                    "Numpad4",
-                                    "Numpad5",
-                                    "Numpad6",
-                                    "Numpad7",
-                                    "Numpad8",
-                                    "Numpad9",
-                                    "NumpadDecimal",
-                                    "NumpadDivide",
-                                    "NumpadMultiply",
-                                    "NumpadSubtract",
-                                    "NumpadAdd",
-                                    "NumpadEnter"};
-static_assert(sizeof DomCodes / sizeof *DomCodes == static_cast<int>(PcKey::PadEnter) + 1);
-
 struct WebHost {
     bool Open = false;
     ShownScreen Shown;
@@ -193,8 +98,10 @@ void Yield(double ms) {
 } // namespace
 
 bool HostOpenScreen() {
+    // The page looks keys up by name: line n names PcKey n.
     std::string names;
-    for (const char* c : DomCodes) (names += c) += '\n';
+    for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
+        (names += DomKeyCode(static_cast<PcKey>(k))) += '\n';
     JsSetKeyNames(names.c_str());
     for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
     Host.Open = true;
