@@ -45,6 +45,55 @@ function expected(formula, actions) {
   return page;
 }
 
+// A PNG's pixels as RGB bytes (8-bit RGB or RGBA, not interlaced: what the renderer and the
+// browser write).
+function decodePng(file) {
+  const zlib = require('zlib');
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < file.length) {
+    const length = file.readUInt32BE(at), type = file.toString('latin1', at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('not an 8-bit progressive PNG');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error(`PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels;
+  const rows = Buffer.alloc(height * stride), rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0, b = y ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y ? rows[(y - 1) * stride + i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + i] = (line[i] + predicted) & 255;
+    }
+    for (let x = 0; x < width; ++x)
+      rows.copy(rgb, (y * width + x) * 3, y * stride + x * channels, y * stride + x * channels + 3);
+  }
+  return { width, height, rgb };
+}
+
+// The renderer's picture (its default PNG) after the formula and the actions.
+function expectedPicture(formula, actions) {
+  const out = path.join(os.tmpdir(), `plot3d-web-${process.pid}.png`);
+  execFileSync(renderer, [out, formula, ...actions]);
+  const picture = decodePng(fs.readFileSync(out));
+  fs.unlinkSync(out);
+  return picture;
+}
+
 async function canvasPage(page) {
   const rgba = await page.evaluate(() => {
     const c = document.getElementById('screen');
@@ -79,6 +128,30 @@ async function key(page, code, keyValue) {
   }, [code, keyValue]);
 }
 
+// Pointer moves in one go (a resize every thousand), the last one to screen point (x, y): how
+// many events wait for the program right after, how long the page took to queue them, and the
+// script heap they left behind (after a collection).
+async function flood(page, count, x, y) {
+  return page.evaluate(([count, x, y]) => {
+    const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+    const at = (sx, sy) => ({ clientX: r.left + (sx + 0.5) * r.width / 640, clientY: r.top + (sy + 0.5) * r.height / 200 });
+    gc();
+    const heap = performance.memory.usedJSHeapSize, t0 = performance.now();
+    for (let i = 1; i < count; ++i) {
+      c.dispatchEvent(new MouseEvent('mousemove', at(200 + i % 240, 60 + i % 80)));
+      if (i % 1000 === 0) window.dispatchEvent(new Event('resize'));
+    }
+    c.dispatchEvent(new MouseEvent('mousemove', at(x, y)));
+    const ms = performance.now() - t0, queued = Plot3d.queued;
+    gc();
+    return { queued, ms, heap: performance.memory.usedJSHeapSize - heap };
+  }, [count, x, y]);
+}
+
+function check(ok, what) {
+  if (ok) { passed++; console.log(`ok - ${what}`); } else { failed++; console.log(`not ok - ${what}`); }
+}
+
 async function pointAt(page, x, y) {
   const box = await page.locator('#screen').boundingBox();
   return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 200];
@@ -104,7 +177,8 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: findChromium(), headless: true,
     args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
-           '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
+           '--disable-sync', '--enable-precise-memory-info', '--js-flags=--expose-gc',
+           ...(root ? ['--no-sandbox'] : [])],
   });
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
@@ -148,11 +222,17 @@ async function main() {
     }
     // The help key's closing keystroke is dropped (the renderer drops it as the program does).
 
-    // The menu bar and a click on "Invert".
-    let [x, y] = await pointAt(page, 100, 2);
-    await page.mouse.move(x, y);
+    // The menu bar, reached by the last of a million moves (and a thousand resizes): they wait
+    // as one move and one redraw, and the program takes only where the pointer ended.
+    let moves = await flood(page, 1000000, 100, 2);
+    const t0 = Date.now();
+    await page.waitForFunction(() => Plot3d.queued === 0);
+    console.log(`# a million moves: queued in ${moves.ms.toFixed(0)} ms, taken ${Date.now() - t0} ms later; ` +
+                `${(moves.heap / 1024).toFixed(0)} KiB of script heap kept`);
+    check(moves.queued <= 2, `a million moves wait as ${moves.queued} events`);
     actions.push('mouse:100,2', 'mouse:100,2');
-    await expectShows(page, expected(formula, actions), 'menu bar');
+    await expectShows(page, expected(formula, actions), 'menu bar after a million moves');
+    let x, y;
     [x, y] = await pointAt(page, 30, 3);
     await page.mouse.move(x, y);
     await page.mouse.down();
@@ -184,15 +264,28 @@ async function main() {
                  'Star', 'Star', 'Star', 'Star', 'Star');
     await expectShows(page, expected(formula, actions), 'the dense frame');
 
+    // "Save picture" downloads the renderer's picture of what the screen shows.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+    const name = download.suggestedFilename();
+    check(/^plot3d-\d{8}-\d{6}\.png$/.test(name), `the picture is named ${name}`);
+    const saved = decodePng(fs.readFileSync(await download.path()));
+    const want = expectedPicture(formula, actions);
+    let differ = 0;
+    for (let i = 0; i < want.rgb.length; i += 3) differ += want.rgb.compare(saved.rgb, i, i + 3, i, i + 3) !== 0;
+    check(saved.width === 1280 && saved.height === 960 && saved.rgb.length === want.rgb.length && differ === 0,
+          `the saved picture is the renderer's 1280 x 960 picture (${saved.width} x ${saved.height}, ${differ} pixels differ)`);
+
     // "Exit" ends the program; the page says so.
     [x, y] = await pointAt(page, 560, 2);
     await page.mouse.move(x, y);
     await page.mouse.down();
     await page.mouse.up();
     await page.waitForFunction(() => Plot3d.endedCode !== null, null, { timeout: 5000 });
-    const shown = await page.locator('#ended').isVisible();
-    if (shown) { passed++; console.log('ok - the page says the program has ended'); }
-    else { failed++; console.log('not ok - no word of the end'); }
+    check(await page.locator('#ended').isVisible(), 'the page says the program has ended');
+    // Nothing is queued for a program that has ended.
+    moves = await flood(page, 200000, 320, 100);
+    console.log(`# 200,000 moves after the end: ${(moves.heap / 1024).toFixed(0)} KiB of script heap kept`);
+    check(moves.queued === 0, `after the end 200,000 moves queue ${moves.queued} events`);
   } finally {
     await browser.close();
     server.close();
