@@ -144,7 +144,7 @@ async function flood(page, count, x, y) {
     c.dispatchEvent(new MouseEvent('mousemove', at(x, y)));
     const ms = performance.now() - t0, queued = Plot3d.queued;
     gc();
-    return { queued, ms, heap: performance.memory.usedJSHeapSize - heap };
+    return { queued, ms, heap: Math.max(0, performance.memory.usedJSHeapSize - heap) };
   }, [count, x, y]);
 }
 
