@@ -190,9 +190,18 @@ async function main() {
 
     const formula = 'sin x * cos z';
     const actions = [];
-    await page.keyboard.type(formula);
+    // Typed in one go, more keys than the keystroke buffer holds: the program takes each one
+    // as it comes, so the formula arrives whole.
+    await page.evaluate(formula => {
+      const keys = [];
+      for (let i = 0; i < 20; ++i) keys.push(['KeyX', 'x'], ['Backspace', 'Backspace']);
+      for (const c of formula)
+        keys.push(c === ' ' ? ['Space', ' '] : c === '*' ? ['Digit8', '*', true] : ['Key' + c.toUpperCase(), c]);
+      for (const [code, key, shiftKey] of keys)
+        window.dispatchEvent(new KeyboardEvent('keydown', { code, key, shiftKey: !!shiftKey, bubbles: true, cancelable: true }));
+    }, formula);
     await page.keyboard.press('Enter');
-    await expectShows(page, expected(formula, actions), 'first frame');
+    await expectShows(page, expected(formula, actions), 'first frame, after 53 keys typed in one go');
 
     const steps = [
       [['Numpad4', 'ArrowLeft'], 'Left', 'keypad 4 with Num Lock off'],
