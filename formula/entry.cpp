@@ -27,6 +27,7 @@ bool InputFormula() {
         CompiledFormula compiled;
         if (CompileFormula(text, compiled)) {
             InstallFormula(compiled);
+            FormulaText = text;
             GraphSetColour(15);
             return true;
         }

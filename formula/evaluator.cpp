@@ -5,10 +5,12 @@
 #include "formula/plan.h"
 
 CompiledFormula Formula;
+std::string FormulaText;
 FormulaPlan Plan;
 
 void ResetFormulaState() {
     Formula = CompiledFormula{};
+    FormulaText.clear();
     Plan = FormulaPlan{};
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Token characters of the compiled formula.
@@ -28,6 +29,8 @@ extern CompiledFormula Formula;
 
 // No formula in force and no plan, as when the program loads.
 void ResetFormulaState();
+// The formula in force as the user typed it (the window's title shows it).
+extern std::string FormulaText;
 
 // Translates a formula text. True: `out` holds the new compiled formula. False: the text is
 // rejected and `out` is left as it was.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Why the program asks the host for news.
 enum class PollKind {
@@ -31,7 +32,10 @@ void HostPoll(PollKind kind);
 // nothing to do.
 void HostDrawingTick();
 
-bool HostOpenScreen(); // false: there is no display
+bool HostOpenScreen(); // false: there is no display, or it cannot be used
+// Why HostOpenScreen failed where a display is there (SDL's words among them); empty when there
+// is no display at all. The device's error line gives it.
+extern std::string HostOpenFailure;
 void HostCloseScreen();
 void HostVisualPageChanged();
 void HostMovePointer(int x, int y);

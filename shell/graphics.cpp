@@ -49,8 +49,13 @@ void FillRows(long long x1, long long y1, long long x2, long long y2, std::uint8
 }
 } // namespace
 
+std::string HostOpenFailure;
+
 void GraphRequireOpen() {
-    if (!Graphics.Opened) RunError(1, "graphics not initialised: no display could be opened");
+    if (Graphics.Opened) return;
+    if (HostOpenFailure.empty())
+        RunError(1, "graphics not initialised: no display could be opened");
+    RunError(1, "graphics not initialised: " + HostOpenFailure);
 }
 
 int GraphRegisterDriver() {

@@ -91,6 +91,7 @@ void ShutDown() {
 int RunProgram(std::string_view commandLine) {
     try {
         Formula.TokenCount = 0;
+        FormulaText.clear();
         if (CountArguments(commandLine) > 0) {
             PrintBanner();
             return 0;

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cstring>
+#include <string>
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/letterbox.h"
 #include "host/shown.h"
+#include "host/title.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -18,11 +23,26 @@ namespace {
 // The longest sleep while the program waits; any event ends it at once.
 constexpr std::uint32_t IdleWaitMs = 50;
 constexpr std::uint64_t TickMs = 10;
+// Start-up tries of the video subsystem, and the pause between two: a busy X server refuses a
+// fresh connection now and then.
+constexpr int VideoTries = 6;
+constexpr std::uint32_t VideoRetryMs = 200;
+
+// How the page reaches the window. A GPU renderer scales a texture; where GL is drawn by the
+// CPU (no GPU: virtual machines, remote desktops, virtual X servers) writing the window's own
+// pixels in one pass costs a small part of what the software GL spends on the same picture.
+enum class PresentPath { Renderer, Surface };
 
 struct SdlHost {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Texture = nullptr;
+    PresentPath Path = PresentPath::Renderer;
+    // The colours in the window surface's pixel format, and the format they were made for.
+    std::array<std::uint32_t, 16> SurfacePalette{};
+    std::uint32_t SurfaceBlack = 0;
+    std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    std::string Title;
     bool Open = false;
     bool QuitRequested = false;
 
@@ -104,23 +124,30 @@ PcKey FromScancode(SDL_Scancode s) {
     }
 }
 
+// The size of what the window shows, in output pixels, asked anew each time: after a resize,
+// a full-screen toggle or a move to a display of another density it is what is there now.
+void OutputSize(int& w, int& h) {
+    w = h = 0;
+    if (Host.Path == PresentPath::Renderer)
+        SDL_GetRendererOutputSize(Host.Renderer, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(Host.Window, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+}
+
 // The rectangle of the window's output that shows the screen: 4:3, centred.
-SDL_Rect ScreenRect() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(Host.Renderer, &w, &h);
-    int dw = w, dh = w * 3 / 4;
-    if (dh > h) {
-        dh = h;
-        dw = h * 4 / 3;
-    }
-    return {(w - dw) / 2, (h - dh) / 2, std::max(dw, 1), std::max(dh, 1)};
+Letterbox ScreenRect() {
+    int w, h;
+    OutputSize(w, h);
+    return LetterboxFor(w, h);
 }
 
 // Output pixels per window coordinate (above 1 on HiDPI displays).
 void OutputScale(double& sx, double& sy) {
     int ww = 1, wh = 1, ow = 1, oh = 1;
     SDL_GetWindowSize(Host.Window, &ww, &wh);
-    SDL_GetRendererOutputSize(Host.Renderer, &ow, &oh);
+    OutputSize(ow, oh);
     sx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
     sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
 }
@@ -128,10 +155,10 @@ void OutputScale(double& sx, double& sy) {
 void PointerToScreen(int wx, int wy) {
     double sx, sy;
     OutputScale(sx, sy);
-    const SDL_Rect r = ScreenRect();
-    const double px = wx * sx - r.x, py = wy * sy - r.y;
-    Mouse.X = std::clamp(static_cast<int>(px * ScreenWidth / r.w), 0, ScreenWidth - 1);
-    Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.h), 0, ScreenHeight - 1);
+    const Letterbox r = ScreenRect();
+    const double px = wx * sx - r.X, py = wy * sy - r.Y;
+    Mouse.X = std::clamp(static_cast<int>(px * ScreenWidth / r.W), 0, ScreenWidth - 1);
+    Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.H), 0, ScreenHeight - 1);
 }
 
 void FlushPendingKey() {
@@ -212,21 +239,65 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
     return any;
 }
 
-bool Present(std::uint64_t now) {
-    if (!Host.Shown.Outdated()) return false;
-    if (now - Host.LastPresent < Host.FrameMs) return true; // later, at the display's rate
-    const Page& p = Graphics.Pages[Graphics.VisualPage];
+void UpdateTitle() {
+    std::string title = CurrentWindowTitle();
+    if (title == Host.Title) return;
+    // X11 converts the title through the C library's character type, and the program runs in
+    // the "C" locale, where the dash is no character: for this call the type is UTF-8.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(Host.Window, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
+    Host.Title = std::move(title);
+}
+
+void DrawWithRenderer(const Page& p) {
     for (std::size_t i = 0; i < p.size(); ++i) Host.Pixels[i] = 0xFF000000u | EgaPalette[p[i] & 15];
     SDL_UpdateTexture(Host.Texture, nullptr, Host.Pixels.data(), ScreenWidth * 4);
     SDL_SetRenderDrawColor(Host.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Host.Renderer);
-    const SDL_Rect r = ScreenRect();
-    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &r);
+    const Letterbox r = ScreenRect();
+    const SDL_Rect dst{r.X, r.Y, r.W, r.H};
+    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &dst);
     SDL_RenderPresent(Host.Renderer);
+}
+
+// False when the window has no surface to draw on at present (it is tried again later).
+bool DrawOnSurface(const Page& p) {
+    SDL_Surface* s = SDL_GetWindowSurface(Host.Window);
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    if (s->format->format != Host.SurfaceFormat) {
+        for (int c = 0; c < 16; ++c)
+            Host.SurfacePalette[c] = SDL_MapRGB(s->format, (EgaPalette[c] >> 16) & 255,
+                                                (EgaPalette[c] >> 8) & 255, EgaPalette[c] & 255);
+        Host.SurfaceBlack = SDL_MapRGB(s->format, 0, 0, 0);
+        Host.SurfaceFormat = s->format->format;
+    }
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    ScalePage(p.data(), Host.SurfacePalette.data(), Host.SurfaceBlack,
+              static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return SDL_UpdateWindowSurface(Host.Window) == 0;
+}
+
+enum class Showing { UpToDate, Deferred };
+
+// Shows the visual page and the title when they have changed, at most at the display's rate:
+// Deferred when something is left to show at the next frame time.
+Showing ShowPageWhenOutdated(std::uint64_t now) {
+    UpdateTitle();
+    if (!Host.Shown.Outdated()) return Showing::UpToDate;
+    if (now - Host.LastPresent < Host.FrameMs) return Showing::Deferred;
+    const Page& p = Graphics.Pages[Graphics.VisualPage];
+    if (Host.Path == PresentPath::Renderer)
+        DrawWithRenderer(p);
+    else if (!DrawOnSurface(p))
+        return Showing::Deferred;
     SDL_ShowCursor(ShownScreen::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
     Host.Shown.Record();
     Host.LastPresent = now;
-    return false;
+    return Showing::UpToDate;
 }
 
 void QuitIfAsked() {
@@ -237,22 +308,118 @@ void QuitIfAsked() {
 }
 } // namespace
 
+namespace {
+// True when the renderer draws with the CPU: SDL's own software renderer, or GL done by Mesa's
+// software rasterisers.
+bool RendererIsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned GlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+void DestroyRenderer() {
+    if (Host.Texture) SDL_DestroyTexture(Host.Texture);
+    if (Host.Renderer) SDL_DestroyRenderer(Host.Renderer);
+    Host.Texture = nullptr;
+    Host.Renderer = nullptr;
+}
+
+// A renderer of the given flags with its streaming texture; false with SDL's error set.
+bool OpenRenderer(std::uint32_t flags) {
+    Host.Renderer = SDL_CreateRenderer(Host.Window, -1, flags);
+    if (Host.Renderer)
+        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+    if (Host.Texture) {
+        Host.Path = PresentPath::Renderer;
+        return true;
+    }
+    DestroyRenderer();
+    return false;
+}
+
+// The window's own pixels, written by the program; false with SDL's error set.
+bool OpenSurface() {
+    SDL_Surface* s = SDL_GetWindowSurface(Host.Window);
+    if (!s) return false;
+    if (s->format->BytesPerPixel != 4) {
+        SDL_SetError("the window's pixels have %d bytes", s->format->BytesPerPixel);
+        return false;
+    }
+    Host.Path = PresentPath::Surface;
+    Host.SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    return true;
+}
+
+// The way to show the page: PLOT3D_PRESENT=renderer or =surface chooses one; otherwise a GPU
+// renderer where there is one, else the window surface, and SDL's software renderer last.
+bool OpenPresentPath() {
+    const char* forced = SDL_getenv("PLOT3D_PRESENT");
+    if (forced && SDL_strcmp(forced, "surface") == 0) return OpenSurface();
+    if (OpenRenderer(0)) {
+        if ((forced && SDL_strcmp(forced, "renderer") == 0) || !RendererIsSoftware(Host.Renderer))
+            return true;
+        DestroyRenderer();
+        if (OpenSurface()) return true;
+        return OpenRenderer(0);
+    }
+    if (forced && SDL_strcmp(forced, "renderer") == 0) return OpenRenderer(SDL_RENDERER_SOFTWARE);
+    return OpenSurface() || OpenRenderer(SDL_RENDERER_SOFTWARE);
+}
+
+// The video subsystem, tried a few times: a fresh connection to a busy X server can fail
+// although the server is there.
+bool StartVideo() {
+    for (int i = 0; i < VideoTries; ++i) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        SDL_Delay(VideoRetryMs);
+    }
+    return false;
+}
+
+std::string Failure(const char* what) {
+    std::string line = what;
+    const char* why = SDL_GetError();
+    if (why && *why) (line += ": ") += why;
+    return line;
+}
+} // namespace
+
 bool HostOpenScreen() {
     SDL_SetMainReady();
+    HostOpenFailure.clear();
     // No display to open a window on (a text console, an ssh session without X forwarding):
     // the screen cannot be opened. SDL is not asked, so it prints nothing of its own.
-    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
-        return false;
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr;
+    const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!x11 && !wayland && !chosen) return false;
+    // Only an X display: SDL is sent there at once, and says nothing of other drivers.
+    if (x11 && !wayland && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // The window's class is the application id, by which the desktop finds its launcher.
     SDL_SetHint(SDL_HINT_APP_NAME, PLOT3D_APP_ID);
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", PLOT3D_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLOT3D_APP_ID, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The window surface is the program's own pixels, not a texture of yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!StartVideo()) {
+        HostOpenFailure = Failure("the display could not be opened");
+        return false;
+    }
     // Without a display SDL falls back on drivers that show nothing; that is no screen.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+    if (!chosen && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -266,14 +433,17 @@ bool HostOpenScreen() {
     }
     Host.Window = SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (Host.Window) Host.Renderer = SDL_CreateRenderer(Host.Window, -1, 0);
-    if (Host.Renderer)
-        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-    if (!Host.Texture) {
+    if (!Host.Window) {
+        HostOpenFailure = Failure("the window could not be opened");
         HostCloseScreen();
         return false;
     }
+    if (!OpenPresentPath()) {
+        HostOpenFailure = Failure("the window cannot be drawn on");
+        HostCloseScreen();
+        return false;
+    }
+    Host.Title = "plot3d";
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         Host.FrameMs =
@@ -285,11 +455,8 @@ bool HostOpenScreen() {
 }
 
 void HostCloseScreen() {
-    if (Host.Texture) SDL_DestroyTexture(Host.Texture);
-    if (Host.Renderer) SDL_DestroyRenderer(Host.Renderer);
+    DestroyRenderer();
     if (Host.Window) SDL_DestroyWindow(Host.Window);
-    Host.Texture = nullptr;
-    Host.Renderer = nullptr;
     Host.Window = nullptr;
     Host.Open = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -301,9 +468,9 @@ void HostMovePointer(int x, int y) {
     if (!Host.Open) return;
     double sx, sy;
     OutputScale(sx, sy);
-    const SDL_Rect r = ScreenRect();
-    const double px = r.x + (x + 0.5) * r.w / ScreenWidth,
-                 py = r.y + (y + 0.5) * r.h / ScreenHeight;
+    const Letterbox r = ScreenRect();
+    const double px = r.X + (x + 0.5) * r.W / ScreenWidth,
+                 py = r.Y + (y + 0.5) * r.H / ScreenHeight;
     SDL_WarpMouseInWindow(Host.Window, static_cast<int>(px / sx), static_cast<int>(py / sy));
 }
 
@@ -315,7 +482,7 @@ void HostPoll(PollKind kind) {
     if (!Host.Open) return;
     bool any = HandleEvents(false, 0);
     const std::uint64_t now = SDL_GetTicks64();
-    bool deferred = Present(now);
+    bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
     if (kind == PollKind::Flush) {
         Host.Buttons.Left.Forget();
@@ -333,7 +500,7 @@ void HostPoll(PollKind kind) {
             ms = std::min<std::uint64_t>(
                 ms, Host.Buttons.Left.RepeatAt > now ? Host.Buttons.Left.RepeatAt - now : 1);
         if (HandleEvents(true, static_cast<std::uint32_t>(std::max<std::uint64_t>(ms, 1)))) {
-            Present(SDL_GetTicks64());
+            ShowPageWhenOutdated(SDL_GetTicks64());
             QuitIfAsked();
         }
     }
@@ -346,6 +513,6 @@ void HostDrawingTick() {
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;
     HandleEvents(false, 0);
-    Present(now);
+    ShowPageWhenOutdated(now);
     QuitIfAsked();
 }

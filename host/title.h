@@ -1,0 +1,22 @@
+// The window's title (the page's title on the web): what the keyboard's Scroll Lock light and
+// the formula window told on the old PC, for a window that has neither in sight.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "formula/formula.h"
+#include "input/devices.h"
+
+// "plot3d" while no formula is in force, then "plot3d — " and the formula as it was typed,
+// and " — Scroll" while Scroll mode is on.
+inline std::string WindowTitle(bool formulaInForce, std::string_view formula, bool scroll) {
+    std::string title = "plot3d";
+    if (formulaInForce) (title += " \u2014 ") += formula;
+    if (scroll) title += " \u2014 Scroll";
+    return title;
+}
+
+inline std::string CurrentWindowTitle() {
+    return WindowTitle(Formula.TokenCount != 0, FormulaText, (Bios.Flags & ScrollLockBit) != 0);
+}

@@ -1,0 +1,128 @@
+// The pieces the window hosts share: the picture scaled into a window's pixels, and the title.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/letterbox.h"
+#include "host/title.h"
+#include "tests/harness.h"
+
+namespace {
+// The screen pixel whose span holds the centre of output pixel i, when `out` output pixels
+// show `in` screen pixels: screen pixel k spans [k * out / in, (k + 1) * out / in), compared
+// exactly (all doubled and multiplied by `in`).
+int Covering(int i, int out, int in) {
+    int k = 0;
+    while (2 * (k + 1) * out <= (2 * i + 1) * in) ++k;
+    return k;
+}
+
+// The rule itself: the largest centred 4:3 rectangle (whole pixels, its height three quarters
+// of the width where that fits), each output pixel the screen pixel under its centre, black
+// around it.
+std::vector<std::uint32_t> Expected(const Page& page, const std::uint32_t* palette,
+                                    std::uint32_t black, int w, int h) {
+    int rw = w, rh = w * 3 / 4;
+    if (rh > h) {
+        rh = h;
+        rw = h * 4 / 3;
+    }
+    rw = std::max(rw, 1);
+    rh = std::max(rh, 1);
+    const int rx = (w - rw) / 2, ry = (h - rh) / 2;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, black);
+    std::vector<int> columns(rw);
+    for (int x = 0; x < rw; ++x) columns[x] = Covering(x, rw, ScreenWidth);
+    for (int y = 0; y < rh; ++y) {
+        const int sy = Covering(y, rh, ScreenHeight);
+        for (int x = 0; x < rw; ++x)
+            out[(ry + y) * w + rx + x] = palette[page[sy * ScreenWidth + columns[x]] & 15];
+    }
+    return out;
+}
+
+TEST(Letterbox, ScaledPageMatchesThePixelRuleAtEveryShape) {
+    Page page;
+    std::mt19937 random(7);
+    for (auto& p : page) p = static_cast<std::uint8_t>(random()); // high bits must be ignored
+    std::uint32_t palette[16];
+    for (int c = 0; c < 16; ++c) palette[c] = 0x01000000u * (c + 1) + EgaPalette[c];
+    const std::uint32_t black = 0xDEADBEEF;
+    const std::uint32_t untouched = 0x12345678;
+    const struct {
+        int W, H;
+    } shapes[] = {{1280, 960}, {1600, 1200}, {1000, 700}, {1001, 1333}, {333, 1000}, {2000, 600},
+                  {640, 200},  {641, 481},   {7, 5},      {1, 1},       {3, 900},    {1920, 1080}};
+    for (const auto& s : shapes) {
+        const int pitch = s.W + 3; // the pixels beyond a row are the window's, not ours
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * s.H, untouched);
+        ScalePage(page.data(), palette, black, out.data(), s.W, s.H, pitch);
+        const auto expected = Expected(page, palette, black, s.W, s.H);
+        int wrong = 0;
+        for (int y = 0; y < s.H; ++y) {
+            for (int x = 0; x < s.W; ++x) wrong += out[y * pitch + x] != expected[y * s.W + x];
+            for (int x = s.W; x < pitch; ++x) wrong += out[y * pitch + x] != untouched;
+        }
+        EXPECT_EQ(wrong, 0) << s.W << " x " << s.H;
+    }
+}
+
+TEST(Letterbox, RectangleIsTheLargestCentredFourByThree) {
+    const struct {
+        int W, H;
+        Letterbox R;
+    } cases[] = {{1280, 960, {0, 0, 1280, 960}},
+                 {1000, 700, {33, 0, 933, 700}},
+                 {1280, 1024, {0, 32, 1280, 960}},
+                 {0, 0, {0, 0, 1, 1}}};
+    for (const auto& c : cases) {
+        const Letterbox r = LetterboxFor(c.W, c.H);
+        EXPECT_EQ((std::array{r.X, r.Y, r.W, r.H}), (std::array{c.R.X, c.R.Y, c.R.W, c.R.H}))
+            << c.W << " x " << c.H;
+    }
+}
+
+// The titles the window would show while the program runs, one a poll.
+std::vector<std::string> Titles;
+void RecordTitle(PollKind) {
+    if (Titles.empty() || Titles.back() != CurrentWindowTitle())
+        Titles.push_back(CurrentWindowTitle());
+}
+
+class TitleTest : public ProgramTest {
+  protected:
+    std::vector<std::string> TitlesOf(const std::vector<ScriptStep>& script) {
+        ResetProgramState();
+        Titles.clear();
+        Scripted.Watch = RecordTitle;
+        RunScript(script);
+        return Titles;
+    }
+};
+
+TEST_F(TitleTest, FollowsTheFormulaAsTypedAndScrollMode) {
+    using Seen = std::vector<std::string>;
+    const std::string dash = " \u2014 ";
+    EXPECT_EQ(TitlesOf(Type("sin x * cos zz\b\r")),
+              (Seen{"plot3d", "plot3d" + dash + "sin x * cos z"}));
+    // A rejected text leaves the formula in force; Esc keeps it too.
+    auto script = Type("X^2\r");
+    Add(script, Key(Scan::F3));
+    Add(script, Type("x y z\r\x1b"));
+    EXPECT_EQ(TitlesOf(script), (Seen{"plot3d", "plot3d" + dash + "X^2"}));
+    // Scroll mode from the key and from the menu item.
+    script = Type("x\r");
+    Add(script, ScrollLockPress());
+    Add(script, ScrollLockPress());
+    EXPECT_EQ(TitlesOf(script),
+              (Seen{"plot3d", "plot3d" + dash + "x", "plot3d" + dash + "x" + dash + "Scroll",
+                    "plot3d" + dash + "x"}));
+    script = Type("x\r");
+    Add(script, {MouseAt(300, 3), MouseAt(300, 3, 1), MouseAt(300, 3), MouseAt(300, 3)});
+    EXPECT_EQ(TitlesOf(script).back(), "plot3d" + dash + "x" + dash + "Scroll");
+}
+
+TEST(Title, ScrollModeWithoutAFormula) {
+    EXPECT_EQ(WindowTitle(false, "x", true), "plot3d \u2014 Scroll");
+}
+} // namespace
