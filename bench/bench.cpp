@@ -15,6 +15,7 @@
 
 #include "formula/formula.h"
 #include "formula/rows.h"
+#include "host/letterbox.h"
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -251,7 +252,39 @@ const EvalFn NativeEvals[] = {EvalNative<NativeSinCos>, EvalNative<NativePoly>,
 const EvalFn NativeFrames[] = {FrameNative<NativeSinCos>, FrameNative<NativePoly>,
                                FrameNative<NativeMixed>, FrameNative<NativePow>};
 
+// The window's share of a shown frame: the page written into a window surface of w x h
+// (the surface path), and the palette pass that fills the renderer's 640 x 200 texture (the
+// renderer path's part on the CPU; the scaling is then the renderer's).
+void PresentSurface(benchmark::State& state, int w, int h) {
+    Page page;
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7 / 5);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    for (auto _ : state) {
+        ScalePage(page.data(), EgaPalette.data(), 0, out.data(), w, h, w);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+void PresentRendererTexture(benchmark::State& state) {
+    Page page;
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7 / 5);
+    std::vector<std::uint32_t> pixels(page.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < page.size(); ++i)
+            pixels[i] = 0xFF000000u | EgaPalette[page[i] & 15];
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void Register() {
+    for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{1600, 1200}})
+        benchmark::RegisterBenchmark(
+            ("present/surface/" + std::to_string(w) + "x" + std::to_string(h)).c_str(),
+            PresentSurface, w, h)
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("present/renderer-texture", PresentRendererTexture)
+        ->Unit(benchmark::kMicrosecond);
     for (const Mesh& m : Meshes)
         for (int i = 0; i < 4; ++i) {
             const BenchFormula& f = Formulas[i];

@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/letterbox.h"
+#include "host/sdl/window_manager.h"
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
@@ -43,6 +44,10 @@ struct SdlHost {
     std::uint32_t SurfaceBlack = 0;
     std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
     std::string Title;
+    // Full screen made by the program itself (no window manager to do it), and the window's
+    // place before it.
+    bool OwnFullScreen = false;
+    SDL_Rect WindowedPlace{};
     bool Open = false;
     bool QuitRequested = false;
 
@@ -161,6 +166,32 @@ void PointerToScreen(int wx, int wy) {
     Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.H), 0, ScreenHeight - 1);
 }
 
+// Alt+Enter: full screen and back. Without a window manager the window itself is moved over
+// the whole display and back to where it was.
+void ToggleFullScreen() {
+    if (Host.OwnFullScreen) {
+        const SDL_Rect& r = Host.WindowedPlace;
+        SDL_SetWindowSize(Host.Window, r.w, r.h);
+        SDL_SetWindowPosition(Host.Window, r.x, r.y);
+        Host.OwnFullScreen = false;
+    } else if (SDL_GetWindowFlags(Host.Window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(Host.Window, 0);
+    } else if (WindowManagerRuns(Host.Window)) {
+        SDL_SetWindowFullscreen(Host.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_Rect& r = Host.WindowedPlace;
+        SDL_GetWindowPosition(Host.Window, &r.x, &r.y);
+        SDL_GetWindowSize(Host.Window, &r.w, &r.h);
+        SDL_Rect display{0, 0, r.w, r.h};
+        const int index = SDL_GetWindowDisplayIndex(Host.Window);
+        SDL_GetDisplayBounds(index < 0 ? 0 : index, &display);
+        SDL_SetWindowPosition(Host.Window, display.x, display.y);
+        SDL_SetWindowSize(Host.Window, display.w, display.h);
+        Host.OwnFullScreen = true;
+    }
+    Host.Shown.Stale = true;
+}
+
 void FlushPendingKey() {
     if (Host.PendingKey) BiosStoreKey(Host.Pending);
     Host.PendingKey = false;
@@ -176,11 +207,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
     const bool alt = (mod & KMOD_ALT) != 0;
     if (alt &&
         (e.keysym.scancode == SDL_SCANCODE_RETURN || e.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
-        if (!e.repeat) {
-            const bool full = (SDL_GetWindowFlags(Host.Window) & SDL_WINDOW_FULLSCREEN) != 0;
-            SDL_SetWindowFullscreen(Host.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            Host.Shown.Stale = true;
-        }
+        if (!e.repeat) ToggleFullScreen();
         return;
     }
     if (mod & KMOD_NUM)
@@ -459,6 +486,7 @@ void HostCloseScreen() {
     if (Host.Window) SDL_DestroyWindow(Host.Window);
     Host.Window = nullptr;
     Host.Open = false;
+    Host.OwnFullScreen = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
