@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/shown.h"
+#include "host/title.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
@@ -22,6 +23,7 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
       { return Plot3d.takeEvents(buffer, capacity); });
 EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, int cursor),
       { Plot3d.present(page, palette, cursor); });
+EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
@@ -38,6 +40,7 @@ struct WebHost {
     double LastYield = 0;
     HostButtons Buttons;
     std::array<std::uint32_t, 16> Palette{};
+    std::string Title = "plot3d";
 };
 WebHost Host;
 
@@ -84,6 +87,10 @@ bool TakeEvents() {
 }
 
 void Present() {
+    if (std::string title = CurrentWindowTitle(); title != Host.Title) {
+        JsSetTitle(title.c_str());
+        Host.Title = std::move(title);
+    }
     if (!Host.Shown.Outdated()) return;
     JsPresent(Graphics.Pages[Graphics.VisualPage].data(), Host.Palette.data(),
               ShownScreen::CursorVisible() ? 1 : 0);

@@ -386,6 +386,53 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     EXPECT_EQ(WaitExit(), 0);
 }
 
+// The picture fills every shape the window takes, and the pointer finds the same cells: the
+// layout follows the window's real size at every showing.
+TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    for (const char* size : {"1000 700", "523 911", "1279 333", "641 481"}) {
+        Shell("xdotool windowsize --sync " + Window + " " + size);
+        ExpectShowsScript((std::string("window of ") + size).c_str());
+    }
+    Click(30, 3);
+    ExpectShowsScript("Invert clicked in a resized window");
+    MoveTo(100, 100);
+    // Alt+Enter without a window manager: the whole display, then the window as it was.
+    Keys("alt+Return", {""});
+    EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
+              "  Geometry: 1280x1024\n");
+    Keys("alt+Return", {""});
+    EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
+              "  Geometry: 641x481\n");
+    Click(30, 3);
+    ExpectShowsScript("Invert again after full screen and back");
+}
+
+// The title tells the formula as typed, and Scroll mode however it was set.
+TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
+    auto title = [&] {
+        std::string t;
+        for (int i = 0; i < 40; ++i) {
+            t = Shell("xdotool getwindowname " + Window);
+            if (!t.empty() && t.back() == '\n') t.pop_back();
+            if (t != "plot3d") break;
+            std::this_thread::sleep_for(25ms);
+        }
+        return t;
+    };
+    EXPECT_EQ(Shell("xdotool getwindowname " + Window), "plot3d\n");
+    TypeText("x^2 /  9");
+    Keys("Return", {"Enter"});
+    EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9");
+    Keys("Scroll_Lock", {"ScrollLock"});
+    EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9 \u2014 Scroll");
+    Click(300, 3); // the menu's "Scroll" turns it off again
+    MoveTo(100, 100);
+    ExpectShowsScript("Scroll from the menu");
+    EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9");
+}
+
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
     const std::string banner = Shell(std::string(PLOT3D_BINARY) + " x");
     EXPECT_EQ(banner, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"

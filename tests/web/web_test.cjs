@@ -120,6 +120,17 @@ async function expectShows(page, want, what) {
   console.log(`not ok - ${what}: the canvas differs from the scripted frame in ${differ} pixels`);
 }
 
+async function expectTitle(page, want, what) {
+  let got;
+  for (let i = 0; i < 100; ++i) {
+    got = await page.title();
+    if (got === want) { passed++; console.log(`ok - title ${what}`); return; }
+    await page.waitForTimeout(30);
+  }
+  failed++;
+  console.log(`not ok - title ${what}: "${got}", not "${want}"`);
+}
+
 // A key as a real keyboard sends it: code, key and the character it types.
 async function key(page, code, keyValue) {
   await page.evaluate(([code, key]) => {
@@ -190,6 +201,7 @@ async function main() {
 
     const formula = 'sin x * cos z';
     const actions = [];
+    await expectTitle(page, 'plot3d', 'before a formula');
     // Typed in one go, more keys than the keystroke buffer holds: the program takes each one
     // as it comes, so the formula arrives whole.
     await page.evaluate(formula => {
@@ -202,6 +214,7 @@ async function main() {
     }, formula);
     await page.keyboard.press('Enter');
     await expectShows(page, expected(formula, actions), 'first frame, after 53 keys typed in one go');
+    await expectTitle(page, 'plot3d \u2014 sin x * cos z', 'with the formula as typed');
 
     const steps = [
       [['Numpad4', 'ArrowLeft'], 'Left', 'keypad 4 with Num Lock off'],
@@ -211,9 +224,9 @@ async function main() {
       [['NumpadAdd', '+'], 'Plus', 'keypad +'],
       [['NumpadSubtract', '-'], 'Minus', 'keypad -'],
       [['Minus', '-'], null, 'the main keyboard minus does nothing'],
-      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock'],
+      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock', 'plot3d \u2014 sin x * cos z \u2014 Scroll'],
       [['ArrowRight', 'ArrowRight'], 'Right', 'Right shifts in Scroll mode'],
-      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock off'],
+      [['ScrollLock', 'ScrollLock'], 'ScrollLock', 'Scroll Lock off', 'plot3d \u2014 sin x * cos z'],
       [['F1', 'F1'], 'F1', 'Help window'],
       [['KeyA', 'a'], 'text:a', 'a key closes Help'],
       [['F2', 'F2'], 'F2', 'Options window'],
@@ -224,10 +237,11 @@ async function main() {
       [['Enter', 'Enter'], 'Enter', 'Options: a new value'],
       [['Escape', 'Escape'], 'Esc', 'Options closed, the new frame'],
     ];
-    for (const [[code, value], action, what] of steps) {
+    for (const [[code, value], action, what, title] of steps) {
       await key(page, code, value);
       if (action) actions.push(action);
       await expectShows(page, expected(formula, actions), what);
+      if (title) await expectTitle(page, title, what);
     }
     // The help key's closing keystroke is dropped (the renderer drops it as the program does).
 
