@@ -17,6 +17,11 @@ inline std::string WindowTitle(bool formulaInForce, std::string_view formula, bo
     return title;
 }
 
+// A passing word (a picture saved, or why not) in place of the rest.
+inline std::string NoteTitle(std::string_view note) {
+    return std::string("plot3d \u2014 ").append(note);
+}
+
 inline std::string CurrentWindowTitle() {
     return WindowTitle(Formula.TokenCount != 0, FormulaText, (Bios.Flags & ScrollLockBit) != 0);
 }

@@ -1,9 +1,13 @@
 // The pieces the window hosts share: the picture scaled into a window's pixels, and the title.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sys/stat.h>
 
 #include "host/letterbox.h"
+#include "host/save_picture.h"
 #include "host/title.h"
 #include "tests/harness.h"
 
@@ -124,5 +128,66 @@ TEST_F(TitleTest, FollowsTheFormulaAsTypedAndScrollMode) {
 
 TEST(Title, ScrollModeWithoutAFormula) {
     EXPECT_EQ(WindowTitle(false, "x", true), "plot3d \u2014 Scroll");
+}
+// Where F12 puts the picture, and under which name.
+class SavePictureTest : public testing::Test {
+  protected:
+    std::string Dir;
+    std::string SavedHome, SavedXdg;
+    bool HadHome = false, HadXdg = false;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plot3d-save-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        HadHome = std::getenv("HOME") != nullptr;
+        HadXdg = std::getenv("XDG_PICTURES_DIR") != nullptr;
+        if (HadHome) SavedHome = std::getenv("HOME");
+        if (HadXdg) SavedXdg = std::getenv("XDG_PICTURES_DIR");
+    }
+    void TearDown() override {
+        HadHome ? setenv("HOME", SavedHome.c_str(), 1) : unsetenv("HOME");
+        HadXdg ? setenv("XDG_PICTURES_DIR", SavedXdg.c_str(), 1) : unsetenv("XDG_PICTURES_DIR");
+        std::system(("rm -rf " + Dir).c_str());
+    }
+};
+
+TEST_F(SavePictureTest, FolderIsXdgThenHomePicturesThenHere) {
+    setenv("XDG_PICTURES_DIR", (Dir + "/mine").c_str(), 1);
+    EXPECT_EQ(PicturesFolder(), Dir + "/mine"); // as it stands, even before it exists
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", Dir.c_str(), 1); // no user-dirs file there: the tool names no folder
+    EXPECT_EQ(PicturesFolder(), ".");
+    mkdir((Dir + "/Pictures").c_str(), 0755);
+    EXPECT_EQ(PicturesFolder(), Dir + "/Pictures");
+}
+
+TEST_F(SavePictureTest, NameCarriesTheTimeAndASuffixWhenTaken) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 0;
+    t.tm_mday = 2;
+    t.tm_hour = 3;
+    t.tm_min = 4;
+    t.tm_sec = 5;
+    t.tm_isdst = -1;
+    const std::time_t when = std::mktime(&t);
+    const std::string first = Dir + "/plot3d-20260102-030405.png";
+    EXPECT_EQ(PictureFileName(Dir, when), first);
+    std::ofstream(first) << "x";
+    EXPECT_EQ(PictureFileName(Dir, when), Dir + "/plot3d-20260102-030405-2.png");
+    std::ofstream(Dir + "/plot3d-20260102-030405-2.png") << "x";
+    EXPECT_EQ(PictureFileName(Dir, when), Dir + "/plot3d-20260102-030405-3.png");
+}
+
+TEST_F(SavePictureTest, SavesOrSaysWhyNot) {
+    Page page{};
+    page[0] = 15;
+    setenv("XDG_PICTURES_DIR", Dir.c_str(), 1);
+    const std::string said = SavePicture(page, 0);
+    ASSERT_EQ(said.rfind("saved " + Dir + "/plot3d-", 0), 0u) << said;
+    struct stat st;
+    EXPECT_EQ(stat(said.substr(6).c_str(), &st), 0);
+    setenv("XDG_PICTURES_DIR", (Dir + "/missing").c_str(), 1);
+    EXPECT_EQ(
+        SavePicture(page, 0).rfind("the picture could not be saved in " + Dir + "/missing", 0), 0u);
 }
 } // namespace

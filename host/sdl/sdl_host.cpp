@@ -7,11 +7,13 @@
 #include <array>
 #include <clocale>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "host/host.h"
 #include "host/keymap.h"
 #include "host/letterbox.h"
+#include "host/save_picture.h"
 #include "host/sdl/window_manager.h"
 #include "host/shown.h"
 #include "host/title.h"
@@ -28,6 +30,7 @@ constexpr std::uint64_t TickMs = 10;
 // fresh connection now and then.
 constexpr int VideoTries = 6;
 constexpr std::uint32_t VideoRetryMs = 200;
+constexpr std::uint64_t NoteMs = 2000;
 
 // How the page reaches the window. A GPU renderer scales a texture; where GL is drawn by the
 // CPU (no GPU: virtual machines, remote desktops, virtual X servers) writing the window's own
@@ -44,6 +47,8 @@ struct SdlHost {
     std::uint32_t SurfaceBlack = 0;
     std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
     std::string Title;
+    std::string Note; // shown in the title until NoteUntil
+    std::uint64_t NoteUntil = 0;
     // Full screen made by the program itself (no window manager to do it), and the window's
     // place before it.
     bool OwnFullScreen = false;
@@ -192,6 +197,13 @@ void ToggleFullScreen() {
     Host.Shown.Stale = true;
 }
 
+// F12: the picture into the pictures folder, and for two seconds the title says where (or
+// why not).
+void SaveShownPicture() {
+    Host.Note = SavePicture(Graphics.Pages[Graphics.VisualPage], std::time(nullptr));
+    Host.NoteUntil = SDL_GetTicks64() + NoteMs;
+}
+
 void FlushPendingKey() {
     if (Host.PendingKey) BiosStoreKey(Host.Pending);
     Host.PendingKey = false;
@@ -200,6 +212,10 @@ void FlushPendingKey() {
 void OnKeyDown(const SDL_KeyboardEvent& e) {
     FlushPendingKey();
     const SDL_Keymod mod = SDL_GetModState();
+    if (e.keysym.scancode == SDL_SCANCODE_F12) { // the old program ignored it
+        if (!e.repeat) SaveShownPicture();
+        return;
+    }
     if (e.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
         if (!e.repeat) BiosToggleScrollLock();
         return;
@@ -266,8 +282,8 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
     return any;
 }
 
-void UpdateTitle() {
-    std::string title = CurrentWindowTitle();
+void UpdateTitle(std::uint64_t now) {
+    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note) : CurrentWindowTitle();
     if (title == Host.Title) return;
     // X11 converts the title through the C library's character type, and the program runs in
     // the "C" locale, where the dash is no character: for this call the type is UTF-8.
@@ -313,7 +329,7 @@ enum class Showing { UpToDate, Deferred };
 // Shows the visual page and the title when they have changed, at most at the display's rate:
 // Deferred when something is left to show at the next frame time.
 Showing ShowPageWhenOutdated(std::uint64_t now) {
-    UpdateTitle();
+    UpdateTitle(now);
     if (!Host.Shown.Outdated()) return Showing::UpToDate;
     if (now - Host.LastPresent < Host.FrameMs) return Showing::Deferred;
     const Page& p = Graphics.Pages[Graphics.VisualPage];

@@ -5,6 +5,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#if PLOT3D_E2E_PNG
+#include <png.h>
+#endif
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/picture.h"
 #include "host/scripted/scripted.h"
 #include "shell/graphics.h"
 #include "tools/actions.h"
@@ -433,6 +437,89 @@ TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     MoveTo(100, 100);
     ExpectShowsScript("Scroll from the menu");
     EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9");
+}
+
+// F12 saves what the screen shows into the pictures folder the environment names.
+class SavingEndToEnd : public EndToEnd {
+  protected:
+    std::string Folder;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plot3d-e2e-pictures-XXXXXX";
+        Folder = mkdtemp(tmpl);
+        setenv("XDG_PICTURES_DIR", Folder.c_str(), 1);
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        unsetenv("XDG_PICTURES_DIR");
+        chmod(Folder.c_str(), 0755);
+        Shell("rm -rf " + Folder);
+    }
+    std::string Title() {
+        std::string t = Shell("xdotool getwindowname " + Window);
+        if (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    std::string WaitForTitle(const std::string& start) {
+        std::string t;
+        for (int i = 0; i < 80; ++i) {
+            t = Title();
+            if (t.rfind(start, 0) == 0) break;
+            std::this_thread::sleep_for(25ms);
+        }
+        return t;
+    }
+};
+
+TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
+#if PLOT3D_E2E_PNG
+    TypeText("sin x * cos z");
+    Keys("Return F12", {"Enter", ""}); // F12 reaches no program key
+    const std::string title = WaitForTitle("plot3d \u2014 saved ");
+    const std::string prefix = "plot3d \u2014 saved " + Folder + "/plot3d-";
+    ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
+    const std::string path = title.substr(title.find(Folder));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    const std::vector<int> expected = Expected();
+    Page page;
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(expected[i]);
+    const Picture want = PictureOfPage(page);
+    EXPECT_EQ(image.width, 1280u);
+    EXPECT_EQ(image.height, 960u);
+    EXPECT_TRUE(rgb == want.Rgb) << "the saved picture is not the shown frame";
+    // Two seconds later the title tells the formula again.
+    std::this_thread::sleep_for(2200ms);
+    EXPECT_EQ(Title(), "plot3d \u2014 sin x * cos z");
+#else
+    GTEST_SKIP() << "built without libpng";
+#endif
+}
+
+TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
+    // Root writes into any folder it may read; /proc takes no new files from anyone.
+    const std::string folder = geteuid() == 0 ? "/proc" : Folder;
+    chmod(Folder.c_str(), 0555);
+    if (folder != Folder) {
+        // The program was started with the temporary folder: start it again with /proc.
+        EndToEnd::TearDown();
+        Window.clear();
+        Script.clear();
+        setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+        EndToEnd::SetUp();
+    }
+    TypeText("x*z");
+    Keys("Return F12", {"Enter", ""});
+    const std::string title = WaitForTitle("plot3d \u2014 the picture could not be saved in ");
+    EXPECT_EQ(title.rfind("plot3d \u2014 the picture could not be saved in " + folder, 0), 0u)
+        << title;
+    Keys("KP_Multiply", {"Star"});
+    ExpectShowsScript("the program goes on after a failed save");
+    EXPECT_EQ(Shell("ls -A " + Folder), "");
 }
 
 TEST(Terminal, ArgumentBannerAndNoDisplay) {

@@ -1,0 +1,20 @@
+// Saving what the screen shows (F12 in the desktop window): the 4:3 picture at 1280 x 960, as
+// the picture renderer draws it, into the user's pictures folder.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "shell/graphics.h"
+
+// The user's pictures folder: XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names,
+// else ~/Pictures, else the working directory (the first of them that is a folder; an
+// XDG_PICTURES_DIR that is set is taken as it stands).
+std::string PicturesFolder();
+
+// folder/plot3d-YYYYMMDD-HHMMSS.png in local time, with -2, -3 ... before ".png" when that
+// name is taken.
+std::string PictureFileName(const std::string& folder, std::time_t when);
+
+// Saves the page; the words for the title: "saved PATH", or why it could not be saved.
+std::string SavePicture(const Page& page, std::time_t when);
