@@ -46,6 +46,7 @@ struct SdlHost {
     std::array<std::uint32_t, 16> SurfacePalette{};
     std::uint32_t SurfaceBlack = 0;
     std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    int SurfaceWidth = 0, SurfaceHeight = 0;
     std::string Title;
     std::string Note; // shown in the title until NoteUntil
     std::uint64_t NoteUntil = 0;
@@ -138,10 +139,14 @@ PcKey FromScancode(SDL_Scancode s) {
 // a full-screen toggle or a move to a display of another density it is what is there now.
 void OutputSize(int& w, int& h) {
     w = h = 0;
-    if (Host.Path == PresentPath::Renderer)
+    if (Host.Path == PresentPath::Renderer) {
         SDL_GetRendererOutputSize(Host.Renderer, &w, &h);
-    else
+    } else if (Host.SurfaceWidth > 0) {
+        w = Host.SurfaceWidth; // the surface last drawn on: the pointer meets what is shown
+        h = Host.SurfaceHeight;
+    } else {
         SDL_GetWindowSizeInPixels(Host.Window, &w, &h);
+    }
     w = std::max(w, 1);
     h = std::max(h, 1);
 }
@@ -321,6 +326,8 @@ bool DrawOnSurface(const Page& p) {
     ScalePage(p.data(), Host.SurfacePalette.data(), Host.SurfaceBlack,
               static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    Host.SurfaceWidth = s->w;
+    Host.SurfaceHeight = s->h;
     return SDL_UpdateWindowSurface(Host.Window) == 0;
 }
 
@@ -400,6 +407,7 @@ bool OpenSurface() {
     }
     Host.Path = PresentPath::Surface;
     Host.SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    Host.SurfaceWidth = Host.SurfaceHeight = 0;
     return true;
 }
 
