@@ -482,8 +482,15 @@ bool HostOpenScreen() {
         h = desk.h;
         w = desk.h * 4 / 3;
     }
+    // A window made for GL at once: the renderer would otherwise make the window anew, and for
+    // a moment there would be two windows of the program.
+    const char* forced = SDL_getenv("PLOT3D_PRESENT");
+    const std::uint32_t gl = forced && SDL_strcmp(forced, "surface") == 0 ? 0 : SDL_WINDOW_OPENGL;
     Host.Window = SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
+    if (!Host.Window && gl) // no GL at all: a plain window, shown through its surface
+        Host.Window = SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                       h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Host.Window) {
         HostOpenFailure = Failure("the window could not be opened");
         HostCloseScreen();
