@@ -96,7 +96,7 @@ void RecordTitle(PollKind) {
 class TitleTest : public ProgramTest {
   protected:
     std::vector<std::string> TitlesOf(const std::vector<ScriptStep>& script) {
-        ResetProgramState();
+        ResetProgramAndHost();
         Titles.clear();
         Scripted.Watch = RecordTitle;
         RunScript(script);
