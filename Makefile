@@ -2,6 +2,7 @@
 # every test. Both install the Debian packages they need first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_ASAN_BUILD ?= build-clang-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,7 +12,7 @@ PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
 PLAYWRIGHT ?= playwright-core@1.66.1
 
-.PHONY: all run test build test-build asan-build bench fuzz fuzz-build web web-test install package clean
+.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test install package clean
 
 all: build
 
@@ -41,15 +42,24 @@ asan-build: test-build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON -DPLOT3D_TESTS=ON -DPLOT3D_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# The same sanitizers under clang, which checks more (arithmetic on null pointers, among
+# others); the in-process tests only, without the window.
+clang-asan-build: test-build
+	CXX=clang++ cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON \
+	  -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
+	cmake --build $(CLANG_ASAN_BUILD) -j$(JOBS)
+
 fuzz-build: test-build
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_FUZZ=ON \
 	  -DPLOT3D_TESTS=OFF -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target formula_fuzzer
 
-test: asan-build fuzz-build
+test: asan-build clang-asan-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j$(JOBS)
 	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer $(FUZZ_SECONDS)
 	$(MAKE) --no-print-directory web-test
 
@@ -72,4 +82,4 @@ fuzz: fuzz-build
 	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer 0
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_DIST)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_DIST)
