@@ -7,6 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+FUZZERS ?= formula rows options program input
 
 PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
@@ -52,7 +53,7 @@ clang-asan-build: test-build
 fuzz-build: test-build
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_FUZZ=ON \
 	  -DPLOT3D_TESTS=OFF -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target formula_fuzzer
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS:%=%_fuzzer)
 
 test: asan-build clang-asan-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -60,7 +61,7 @@ test: asan-build clang-asan-build fuzz-build
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j$(JOBS)
-	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer $(FUZZ_SECONDS)
+	tools/run-fuzzer.sh $(FUZZ_SECONDS) $(FUZZ_BUILD) $(FUZZERS)
 	$(MAKE) --no-print-directory web-test
 
 # The program in a web page: an HTML page, its script and its WebAssembly in $(WEB_DIST).
@@ -78,8 +79,9 @@ web-test: test-build web
 bench: test-build
 	./$(BUILD)/plot3d_bench
 
+# Every fuzzer side by side until stopped, each growing its corpus in $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build
-	tools/run-fuzzer.sh $(FUZZ_BUILD)/formula_fuzzer 0
+	tools/run-fuzzer.sh 0 $(FUZZ_BUILD) $(FUZZERS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_DIST)

@@ -1,0 +1,176 @@
+// libFuzzer target over the host input layer: key translation, the characters of typed text
+// (UTF-8 decoding and the code page 866 lookup), and the BIOS keystroke buffer that the hosts
+// fill and the program empties.
+//
+// Input: operations, one byte each with the bytes they take after it:
+//   0: a key press (key, modifier bits, a code point's three bytes), translated and, when it
+//      reports a keystroke, stored as the hosts store it;
+//   1: the program takes a keystroke, if one waits;  2: the program drops every keystroke;
+//   3: the Scroll Lock key;  4: a text (length, bytes) decoded as UTF-8, each character stored
+//   with the scan code of the key before it;  5: a code page 866 text (length, bytes) written
+//   as UTF-8 and read back.
+// The buffer is checked against a queue of 15 places, the decoder against a strict decoder
+// on well-formed UTF-8.
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "host/keymap.h"
+#include "input/devices.h"
+#include "texts/cp866.h"
+
+namespace {
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// Well-formed UTF-8 only (no overlong forms, no surrogates, nothing above U+10FFFF); the
+// length of the sequence, or 0.
+int StrictUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned b = at(i);
+    int n;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        cp = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (int k = 1; k < n; ++k) {
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (at(i + k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+    return n;
+}
+
+// The code page 866 byte of a code point, the way the table gives it; -1 when none.
+int Cp866Of(char32_t cp) {
+    const int c = UnicodeToCp866(cp);
+    Check(c == -1 || (c >= 32 && c != 127 && c < 256));
+    if (c >= 0) Check(Cp866ToUnicode[c] == cp);
+    return c;
+}
+
+std::deque<Keystroke> Waiting; // what the buffer holds, in order
+
+void Store(Keystroke k) {
+    const bool stored = BiosStoreKey(k);
+    Check(stored == (Waiting.size() < 15));
+    if (stored) Waiting.push_back(k);
+    Check(BiosKeysWaiting() == static_cast<int>(Waiting.size()));
+}
+
+void CheckTranslation(PcKey key, KeyModifiers m, const BiosKey& k) {
+    if (!k.Reported) {
+        Check(!k.TakesText && k.Key.Scan == 0 && k.Key.Char == 0);
+        return;
+    }
+    Check(k.Key.Scan != 0);
+    if (k.TakesText) Check(!m.Ctrl && !m.Alt && k.Key.Char == 0);
+    // A keypad key has one scan code whatever the Num Lock state.
+    if (key >= PcKey::Pad0 && !m.Ctrl && !m.Alt) {
+        KeyModifiers other = m;
+        other.NumLock = !m.NumLock;
+        const BiosKey o = TranslateKey(key, other);
+        if (o.Reported) Check(o.Key.Scan == k.Key.Scan);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Bios = {};
+    Waiting.clear();
+    std::size_t i = 0;
+    auto next = [&] { return i < size ? data[i++] : std::uint8_t{0}; };
+    while (i < size) {
+        switch (next() % 6) {
+        case 0: {
+            const auto key = static_cast<PcKey>(next() % (static_cast<int>(PcKey::PadEnter) + 1));
+            const std::uint8_t bits = next();
+            const KeyModifiers m{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+                                 (bits & 8) != 0};
+            char32_t cp = next();
+            cp = cp << 8 | next();
+            cp = cp << 8 | next();
+            const BiosKey k = TranslateKey(key, m);
+            CheckTranslation(key, m, k);
+            if (!k.Reported) break;
+            Keystroke stroke = k.Key;
+            if (k.TakesText) {
+                const int c = cp > 0 ? Cp866Of(cp) : -1;
+                stroke.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
+            }
+            Store(stroke);
+            break;
+        }
+        case 1:
+            Check(BiosKeyWaiting() == !Waiting.empty());
+            if (!Waiting.empty()) {
+                const Keystroke k = BiosTakeKey();
+                Check(k.Scan == Waiting.front().Scan && k.Char == Waiting.front().Char);
+                Waiting.pop_front();
+            }
+            break;
+        case 2:
+            while (BiosKeyWaiting()) BiosTakeKey();
+            Waiting.clear();
+            Check(BiosKeysWaiting() == 0);
+            break;
+        case 3: {
+            const std::uint8_t flags = Bios.Flags;
+            BiosToggleScrollLock();
+            Check((Bios.Flags ^ flags) == ScrollLockBit);
+            break;
+        }
+        case 4: {
+            const std::size_t n = std::min<std::size_t>(next(), size - i);
+            const std::string_view text(reinterpret_cast<const char*>(data + i), n);
+            i += n;
+            std::size_t at = 0;
+            while (at < text.size()) {
+                const std::size_t from = at;
+                char32_t strict = 0;
+                const int length = StrictUtf8(text, from, strict);
+                const char32_t cp = DecodeUtf8(text, at);
+                Check(at > from && at <= from + 4 && at <= text.size());
+                if (length > 0) Check(cp == strict && at == from + length);
+                const int c = Cp866Of(cp);
+                Store({0x1E, c > 0 ? static_cast<std::uint8_t>(c) : std::uint8_t{0}});
+            }
+            break;
+        }
+        default: {
+            const std::size_t n = std::min<std::size_t>(next(), size - i);
+            const std::string_view text(reinterpret_cast<const char*>(data + i), n);
+            i += n;
+            std::string utf8;
+            AppendUtf8(utf8, text);
+            std::size_t at = 0;
+            for (const char ch : text) {
+                const auto b = static_cast<unsigned char>(ch);
+                Check(at < utf8.size());
+                const int c = Cp866Of(DecodeUtf8(utf8, at));
+                // The characters that can be typed come back; the control glyphs do not.
+                Check(c == ((b >= 32 && b != 127) ? b : -1));
+            }
+            Check(at == utf8.size());
+            break;
+        }
+        }
+    }
+    return 0;
+}
