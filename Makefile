@@ -47,7 +47,7 @@ asan-build: test-build
 # others); the in-process tests only, without the window.
 clang-asan-build: test-build
 	CXX=clang++ cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOT3D_SANITIZE=ON \
-	  -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
+	  -DPLOT3D_TESTS=ON -DPLOT3D_BENCH=OFF -DPLOT3D_SDL=OFF
 	cmake --build $(CLANG_ASAN_BUILD) -j$(JOBS)
 
 fuzz-build: test-build
