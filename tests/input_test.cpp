@@ -3,7 +3,9 @@
 #include <set>
 #include <string>
 
+#include "formula/formula.h"
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
@@ -186,6 +188,66 @@ TEST(KeyMap, EveryKeyHasItsOwnDomName) {
     EXPECT_STREQ(DomKeyCode(PcKey::Grave), "Backquote");
     EXPECT_STREQ(DomKeyCode(PcKey::NonUsBackslash), "IntlBackslash");
     EXPECT_STREQ(DomKeyCode(PcKey::PadPeriod), "NumpadDecimal");
+}
+
+TEST(KeyQueue, HandsTheBufferWhatFitsInOrderAndAFlushDropsTheRest) {
+    Bios = {};
+    KeyQueue q;
+    for (int i = 0; i < 10; ++i) BiosStoreKey({0x01, static_cast<std::uint8_t>(i)});
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(q.Add({0x02, static_cast<std::uint8_t>(i)}));
+    q.Deliver();
+    EXPECT_EQ(BiosKeysWaiting(), 15);
+    EXPECT_EQ(q.Count, 15u);
+    for (int i = 0; i < 12; ++i) BiosTakeKey();
+    q.Deliver(); // the buffer had room for 12: the next twelve, oldest first
+    EXPECT_EQ(q.Count, 3u);
+    const int expected[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int c : expected) {
+        const Keystroke k = BiosTakeKey();
+        EXPECT_EQ(k.Scan, 2);
+        EXPECT_EQ(k.Char, c);
+    }
+    EXPECT_EQ(BiosKeysWaiting(), 1);
+    q.Forget();
+    FlushKeyboard();
+    q.Deliver();
+    EXPECT_FALSE(BiosKeyWaiting());
+    for (std::size_t i = 0; i < KeyQueue::Capacity; ++i) q.Add({0x03, 0});
+    EXPECT_FALSE(q.Add({0x04, 0})); // full: lost, as a full BIOS buffer loses it
+    Bios = {};
+}
+
+// The host's side of a burst: the window hands over every keystroke at once, and the host
+// moves them on at each poll, dropping them at a flush (as the SDL host does).
+KeyQueue Burst;
+void DeliverBurst(PollKind kind) {
+    if (kind == PollKind::Flush)
+        Burst.Forget();
+    else
+        Burst.Deliver();
+}
+
+TEST_F(InputTest, ABurstOfFortyKeystrokesReachesTheFormulaWindowWhole) {
+    // 35 characters, four Backspaces and Enter: the text typed is x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8.
+    const std::vector<ScriptStep> burst = Type("x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r");
+    ASSERT_EQ(burst.size(), 40u);
+    RunScript(burst); // one keystroke at each poll
+    ASSERT_GT(Formula.TokenCount, 0);
+    const Page oneByOne = Shown();
+
+    ResetProgramAndHost();
+    Burst.Forget();
+    for (const ScriptStep& s : burst) Burst.Add(s.Key);
+    Scripted.Watch = DeliverBurst;
+    RunScript({});
+    EXPECT_TRUE(Burst.Empty());
+    EXPECT_EQ(Shown(), oneByOne);
+
+    // Straight into the BIOS buffer, the burst loses all but 15 keystrokes, Enter among them.
+    ResetProgramAndHost();
+    for (const ScriptStep& s : burst) BiosStoreKey(s.Key);
+    RunScript({});
+    EXPECT_EQ(Formula.TokenCount, 0);
 }
 
 TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {

@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "host/letterbox.h"
 #include "host/save_picture.h"
 #include "host/sdl/window_manager.h"
@@ -66,6 +67,7 @@ struct SdlHost {
     bool PendingKey = false;
     Keystroke Pending{};
 
+    KeyQueue Keys; // typed, not yet in the BIOS buffer
     HostButtons Buttons;
 
     std::array<std::uint32_t, ScreenWidth * ScreenHeight> Pixels{};
@@ -210,7 +212,7 @@ void SaveShownPicture() {
 }
 
 void FlushPendingKey() {
-    if (Host.PendingKey) BiosStoreKey(Host.Pending);
+    if (Host.PendingKey) Host.Keys.Add(Host.Pending);
     Host.PendingKey = false;
 }
 
@@ -243,7 +245,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         Host.PendingKey = true;
         Host.Pending = key.Key;
     } else {
-        BiosStoreKey(key.Key);
+        Host.Keys.Add(key.Key);
     }
 }
 
@@ -284,6 +286,7 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
         }
     }
     FlushPendingKey();
+    Host.Keys.Deliver();
     return any;
 }
 
@@ -544,6 +547,7 @@ void HostPoll(PollKind kind) {
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
     if (kind == PollKind::Flush) {
+        Host.Keys.Forget();
         Host.Buttons.Left.Forget();
         return;
     }

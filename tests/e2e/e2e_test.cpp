@@ -3,6 +3,7 @@
 #include <png.h>
 #endif
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -230,6 +231,16 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     Keys("KP_Multiply", {"Star"});
     ExpectShowsScript("the program goes on after a failed save");
     EXPECT_EQ(Shell("ls -A " + Folder), "");
+}
+
+TEST_F(EndToEnd, ABurstTypedWhileTheProgramIsHeldUpArrivesWhole) {
+    const std::string text = "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0"; // 35 characters
+    ExpectShowsScript("the first formula window");
+    kill(Program, SIGSTOP);
+    Shell("xdotool type --delay 1 '" + text + "'");
+    kill(Program, SIGCONT);
+    Add(Script, Type(text));
+    ExpectShowsScript("35 characters typed in a burst");
 }
 
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
