@@ -15,6 +15,7 @@
 #include "host/keyqueue.h"
 #include "host/letterbox.h"
 #include "host/save_picture.h"
+#include "host/sdl/quit_signal.h"
 #include "host/sdl/window_manager.h"
 #include "host/shown.h"
 #include "host/title.h"
@@ -354,8 +355,9 @@ Showing ShowPageWhenOutdated(std::uint64_t now) {
 }
 
 void QuitIfAsked() {
-    if (Host.QuitRequested) {
+    if (Host.QuitRequested || QuitSignalled) {
         Host.QuitRequested = false;
+        QuitSignalled = 0;
         throw HostQuit{};
     }
 }

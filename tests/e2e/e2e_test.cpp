@@ -243,6 +243,37 @@ TEST_F(EndToEnd, ABurstTypedWhileTheProgramIsHeldUpArrivesWhole) {
     ExpectShowsScript("35 characters typed in a burst");
 }
 
+// The signals that ask a program to end, at any moment: the orderly end of the close button.
+class Signals : public EndToEnd, public testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {}
+};
+
+// Whether the process catches `signal` (its handler is in place).
+bool Catches(pid_t pid, int signal) {
+    const std::string status = Shell("cat /proc/" + std::to_string(pid) + "/status 2>/dev/null");
+    const std::size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (signal - 1)) & 1;
+}
+
+TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
+    const int signal = GetParam();
+    // As soon as the program has its handlers: before the screen is open, or while it opens.
+    SpawnProgram();
+    for (int i = 0; i < 2000 && !Catches(Program, signal); ++i) std::this_thread::sleep_for(1ms);
+    kill(Program, signal);
+    EXPECT_EQ(WaitExit(), 0) << "at start-up";
+
+    StartProgram();
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    kill(Program, signal);
+    EXPECT_EQ(WaitExit(), 0) << "waiting for a command";
+}
+INSTANTIATE_TEST_SUITE_P(TermIntHup, Signals, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
     const std::string banner = Shell(std::string(PLOT3D_BINARY) + " x");
     EXPECT_EQ(banner, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"

@@ -292,13 +292,17 @@ void EndToEnd::TearDown() {
     ResetProgramAndHost();
 }
 
-void EndToEnd::StartProgram(const std::vector<std::string>& args) {
+void EndToEnd::SpawnProgram(const std::vector<std::string>& args) {
     ResetProgramAndHost();
     Script.clear();
     std::vector<std::string> argv{PLOT3D_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     Program = Spawn(argv, SIGKILL, false);
     ASSERT_GT(Program, 0);
+}
+
+void EndToEnd::StartProgram(const std::vector<std::string>& args) {
+    SpawnProgram(args);
     ASSERT_TRUE(Refind()) << "the window did not appear";
     // The pointer out of the way: no zone, no menu bar.
     Script.push_back(MouseAt(2, 150));

@@ -82,6 +82,8 @@ class EndToEnd : public testing::Test {
     // Starts the program with `args` and waits for its window, focuses it and puts the
     // pointer out of the way (no zone, no menu bar). Fails the test when no window comes.
     void StartProgram(const std::vector<std::string>& args = {});
+    // Only starts it (the window is not waited for).
+    void SpawnProgram(const std::vector<std::string>& args = {});
     // Finds the window again (it may have been re-created) and focuses it.
     bool Refind();
 
