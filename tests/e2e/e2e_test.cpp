@@ -274,6 +274,29 @@ TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
 }
 INSTANTIATE_TEST_SUITE_P(TermIntHup, Signals, testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// The program on a German layout, where right Alt is AltGr.
+class GermanLayout : public EndToEnd {
+  protected:
+    bool Switched = false;
+    void SetUp() override {
+        if (Shell("setxkbmap -display " + DisplayName() + " de >/dev/null 2>&1; echo $?") != "0\n")
+            GTEST_SKIP() << "setxkbmap cannot set a German layout";
+        Switched = true;
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        if (Switched) Shell("setxkbmap -display " + DisplayName() + " us");
+    }
+};
+
+TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
+    TypeText("x");
+    Keys("ISO_Level3_Shift+q ISO_Level3_Shift+8 ISO_Level3_Shift+9 ISO_Level3_Shift+ssharp",
+         {"text:@", "text:[", "text:]", "text:\\"});
+    Keys("alt+q alt+8", {"", ""});
+}
+
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
     const std::string banner = Shell(std::string(PLOT3D_BINARY) + " x");
     EXPECT_EQ(banner, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"
