@@ -288,6 +288,28 @@ void DeliverBurst(PollKind kind) {
         Burst.Deliver();
 }
 
+// Forty Left arrows typed in the middle of the first frame, delivered at the drawing ticks.
+bool BurstSent = false;
+void BurstWhileDrawing() {
+    if (!BurstSent)
+        for (int i = 0; i < 40; ++i) Burst.Add({Scan::Left, 0});
+    BurstSent = true;
+    Burst.Deliver();
+}
+
+TEST_F(InputTest, ABurstTypedDuringAFrameIsDroppedWhole) {
+    RunScript(WithFormula("x"));
+    const long flips = Scripted.FlipCount;
+    ResetProgramAndHost();
+    Burst.Forget();
+    BurstSent = false;
+    Scripted.Watch = DeliverBurst;
+    Scripted.WatchDrawing = BurstWhileDrawing;
+    RunScript(WithFormula("x"));
+    EXPECT_TRUE(BurstSent);
+    EXPECT_EQ(Scripted.FlipCount, flips); // none of them turned the picture
+}
+
 TEST_F(InputTest, ABurstOfFortyKeystrokesReachesTheFormulaWindowWhole) {
     // 35 characters, four Backspaces and Enter: the text typed is x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8.
     const std::vector<ScriptStep> burst = Type("x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r");
