@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -251,11 +252,11 @@ class Signals : public EndToEnd, public testing::WithParamInterface<int> {
 
 // Whether the process catches `signal` (its handler is in place).
 bool Catches(pid_t pid, int signal) {
-    const std::string status = Shell("cat /proc/" + std::to_string(pid) + "/status 2>/dev/null");
-    const std::size_t at = status.find("SigCgt:");
-    if (at == std::string::npos) return false;
-    const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
-    return (mask >> (signal - 1)) & 1;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
 }
 
 TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
