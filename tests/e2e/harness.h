@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/types.h>
 
 #include <chrono>
@@ -30,10 +31,10 @@ std::string Shell(const std::string& command);
 // Starts a child process: its own process group, killed with `deathSignal` when the test
 // process dies, standard output and error to /dev/null unless `quiet` is false. `keepFd` stays
 // open in the child. Returns the pid (the process group's id), or -1.
-pid_t Spawn(const std::vector<std::string>& argv, int deathSignal = 9, bool quiet = true,
+pid_t Spawn(const std::vector<std::string>& argv, int deathSignal = SIGKILL, bool quiet = true,
             int keepFd = -1);
 // Kills the whole process group with `signal` and reaps the child; pid becomes 0.
-void EndChild(pid_t& pid, int signal = 9);
+void EndChild(pid_t& pid, int signal = SIGKILL);
 // Waits for the child to end; its exit code, 128 + the signal that ended it, or -1 when it is
 // still running after `timeout`. pid becomes 0 once it has ended.
 int WaitExit(pid_t& pid, std::chrono::milliseconds timeout = 20s);
