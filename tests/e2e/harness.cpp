@@ -340,6 +340,7 @@ void EndToEnd::Keys(const std::string& xdotoolKeys, const std::vector<std::strin
             Add(Script, *steps);
         }
         ExpectShowsScript("after " + keys[i]);
+        if (HasFailure()) return; // the keys after it would only fail too, each after a wait
     }
 }
 

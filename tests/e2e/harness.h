@@ -100,7 +100,7 @@ class EndToEnd : public testing::Test {
     // Waits for the window to show `expected`; a failure says how many pixels differ, or that
     // the window could not be captured.
     void ExpectShows(const std::vector<int>& expected, const std::string& what,
-                     std::chrono::milliseconds timeout = 20s);
+                     std::chrono::milliseconds timeout = 10s);
     void ExpectShowsScript(const std::string& what) { ExpectShows(Expected(), what); }
     std::vector<int> Expected() { return ScriptedFrame(Script); }
 
