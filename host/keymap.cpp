@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "texts/cp866.h"
+
 namespace {
 struct KeyInfo {
     std::uint8_t Scan;
@@ -135,7 +137,12 @@ BiosKey TranslateKey(PcKey key, KeyModifiers mods) {
     const std::uint8_t scan = info.Scan;
     switch (info.Kind) {
     case 0: // keys that type text
-        if (mods.Alt) return {true, false, {scan, 0}};
+        if (mods.Alt) {
+            // The digit row from 1 to = has scan codes of its own with Alt: 78h to 83h.
+            if (scan >= 0x02 && scan <= 0x0D)
+                return {true, false, {static_cast<std::uint8_t>(scan - 0x02 + 0x78), 0}};
+            return {true, false, {scan, 0}};
+        }
         if (mods.Ctrl) {
             // Ctrl with a letter types its control character; the letters' scan codes tell them.
             static constexpr std::array<std::uint8_t, 26> letters = {
@@ -144,7 +151,15 @@ BiosKey TranslateKey(PcKey key, KeyModifiers mods) {
             for (int i = 0; i < 26; ++i)
                 if (letters[i] == scan)
                     return {true, false, {scan, static_cast<std::uint8_t>(i + 1)}};
-            return {true, false, {scan, 0}};
+            // And the five keys whose ASCII control characters follow the letters': [ \ ] 6 -.
+            switch (scan) {
+            case 0x1A: return {true, false, {scan, 0x1B}};
+            case 0x2B: return {true, false, {scan, 0x1C}};
+            case 0x1B: return {true, false, {scan, 0x1D}};
+            case 0x07: return {true, false, {scan, 0x1E}};
+            case 0x0C: return {true, false, {scan, 0x1F}};
+            default: return {true, false, {scan, 0}};
+            }
         }
         return {true, true, {scan, 0}};
     case 1: // Esc, Backspace, Tab, Enter
@@ -171,7 +186,24 @@ BiosKey TranslateKey(PcKey key, KeyModifiers mods) {
         return {true, false, {scan, 0}};
     }
     default: // keypad * - + /
-        if (mods.Alt) return {false, false, {0, 0}};
+        // With Ctrl or Alt these give codes of the enhanced keyboard only, which function 00h
+        // drops.
+        if (mods.Alt || mods.Ctrl) return {false, false, {0, 0}};
         return {true, false, {scan, info.Char}};
     }
+}
+
+bool TypesText(PcKey key) {
+    const KeyInfo info = Info(key);
+    return info.Scan != 0 && info.Kind == 0;
+}
+
+BiosKey TranslateRightAltKey(PcKey key, KeyModifiers mods, char32_t text, char32_t own) {
+    const bool ownText = text == own || (own >= 'a' && own <= 'z' && text == own - 'a' + 'A');
+    if (TypesText(key) && text != 0 && !ownText) {
+        const int c = UnicodeToCp866(text);
+        return {true, false, {Info(key).Scan, static_cast<std::uint8_t>(c > 0 ? c : 0)}};
+    }
+    mods.Alt = true;
+    return TranslateKey(key, mods);
 }

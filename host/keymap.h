@@ -117,3 +117,12 @@ BiosKey TranslateKey(PcKey key, KeyModifiers mods);
 
 // The key's name in a web page (KeyboardEvent.code); "" for None.
 const char* DomKeyCode(PcKey key);
+
+// Whether the key types text (its character comes from the user's layout).
+bool TypesText(PcKey key);
+
+// A key pressed with right Alt and not left Alt. Right Alt is AltGr on many layouts: a key that
+// types text with it, other than the key's own character (`own`, what it types without
+// modifiers, in either case), gives that text's code (0 when code page 866 has none). Otherwise
+// right Alt is Alt. `text` is what the layout typed, 0 for nothing.
+BiosKey TranslateRightAltKey(PcKey key, KeyModifiers mods, char32_t text, char32_t own);

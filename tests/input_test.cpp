@@ -3,7 +3,9 @@
 #include <set>
 #include <string>
 
+#include "formula/formula.h"
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "host/typematic.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
@@ -186,6 +188,149 @@ TEST(KeyMap, EveryKeyHasItsOwnDomName) {
     EXPECT_STREQ(DomKeyCode(PcKey::Grave), "Backquote");
     EXPECT_STREQ(DomKeyCode(PcKey::NonUsBackslash), "IntlBackslash");
     EXPECT_STREQ(DomKeyCode(PcKey::PadPeriod), "NumpadDecimal");
+}
+
+// Where function 00h differs from what a key types: Alt with the digit row, Ctrl with the keys
+// of the ASCII control characters after the letters, Ctrl with the keypad operators.
+TEST(KeyMap, AltDigitsCtrlPunctuationAndCtrlKeypadOperators) {
+    const PcKey row[] = {PcKey::D1, PcKey::D2, PcKey::D3, PcKey::D4, PcKey::D5,    PcKey::D6,
+                         PcKey::D7, PcKey::D8, PcKey::D9, PcKey::D0, PcKey::Minus, PcKey::Equals};
+    for (int i = 0; i < 12; ++i)
+        for (const bool shift : {false, true}) {
+            const BiosKey k = TranslateKey(row[i], Mods(shift, false, true));
+            EXPECT_TRUE(k.Reported && !k.TakesText);
+            EXPECT_EQ(k.Key.Scan, 0x78 + i);
+            EXPECT_EQ(k.Key.Char, 0);
+        }
+    EXPECT_EQ(TranslateKey(PcKey::Q, Mods(false, false, true)).Key.Scan,
+              0x10); // letters keep theirs
+
+    const struct {
+        PcKey Key;
+        std::uint8_t Scan, Char;
+    } ctrl[] = {{PcKey::LeftBracket, 0x1A, 0x1B},  {PcKey::Backslash, 0x2B, 0x1C},
+                {PcKey::RightBracket, 0x1B, 0x1D}, {PcKey::D6, 0x07, 0x1E},
+                {PcKey::Minus, 0x0C, 0x1F},        {PcKey::D2, 0x03, 0}};
+    for (const auto& c : ctrl) {
+        const BiosKey k = TranslateKey(c.Key, Mods(false, true));
+        EXPECT_TRUE(k.Reported && !k.TakesText);
+        EXPECT_EQ(k.Key.Scan, c.Scan);
+        EXPECT_EQ(k.Key.Char, c.Char) << static_cast<int>(c.Key);
+    }
+
+    for (const PcKey k : {PcKey::PadStar, PcKey::PadMinus, PcKey::PadPlus, PcKey::PadSlash}) {
+        EXPECT_FALSE(TranslateKey(k, Mods(false, true)).Reported);
+        EXPECT_FALSE(TranslateKey(k, Mods(false, false, true)).Reported);
+        EXPECT_TRUE(TranslateKey(k, Mods(true)).Reported);
+    }
+}
+
+TEST(KeyMap, RightAltTypesTheLayoutsTextOrActsAsAlt) {
+    const KeyModifiers alt = Mods(false, false, true);
+    const struct {
+        PcKey Key;
+        char32_t Text, Own;
+        std::uint8_t Scan, Char;
+    } cases[] = {
+        {PcKey::Q, U'@', U'q', 0x10, '@'},            // German AltGr
+        {PcKey::D8, U'[', U'8', 0x09, '['},           //
+        {PcKey::Minus, U'\\', U'\u00DF', 0x0C, '\\'}, // AltGr with the sharp s key
+        {PcKey::Q, U'\u0439', U'q', 0x10, 0xA9},      // a Cyrillic letter
+        {PcKey::D2, U'\u00B2', U'2', 0x03, 0},        // text the code page lacks: no character
+        {PcKey::X, U'x', U'x', 0x2D, 0},              // the key's own text: Alt (a US layout)
+        {PcKey::X, U'X', U'x', 0x2D, 0},              //
+        {PcKey::D1, 0, U'1', 0x78, 0},                // no text: Alt
+        {PcKey::F1, 0, 0, 0x68, 0},                   // not a text key: Alt
+    };
+    for (const auto& c : cases) {
+        const BiosKey k = TranslateRightAltKey(c.Key, alt, c.Text, c.Own);
+        EXPECT_TRUE(k.Reported && !k.TakesText);
+        EXPECT_EQ(k.Key.Scan, c.Scan) << static_cast<int>(c.Key);
+        EXPECT_EQ(k.Key.Char, c.Char) << static_cast<int>(c.Key);
+    }
+    EXPECT_FALSE(TranslateRightAltKey(PcKey::PadStar, alt, 0, 0).Reported);
+}
+
+TEST(KeyQueue, HandsTheBufferWhatFitsInOrderAndAFlushDropsTheRest) {
+    Bios = {};
+    KeyQueue q;
+    for (int i = 0; i < 10; ++i) BiosStoreKey({0x01, static_cast<std::uint8_t>(i)});
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(q.Add({0x02, static_cast<std::uint8_t>(i)}));
+    q.Deliver();
+    EXPECT_EQ(BiosKeysWaiting(), 15);
+    EXPECT_EQ(q.Count, 15u);
+    for (int i = 0; i < 12; ++i) BiosTakeKey();
+    q.Deliver(); // the buffer had room for 12: the next twelve, oldest first
+    EXPECT_EQ(q.Count, 3u);
+    const int expected[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int c : expected) {
+        const Keystroke k = BiosTakeKey();
+        EXPECT_EQ(k.Scan, 2);
+        EXPECT_EQ(k.Char, c);
+    }
+    EXPECT_EQ(BiosKeysWaiting(), 1);
+    q.Forget();
+    FlushKeyboard();
+    q.Deliver();
+    EXPECT_FALSE(BiosKeyWaiting());
+    for (std::size_t i = 0; i < KeyQueue::Capacity; ++i) q.Add({0x03, 0});
+    EXPECT_FALSE(q.Add({0x04, 0})); // full: lost, as a full BIOS buffer loses it
+    Bios = {};
+}
+
+// The host's side of a burst: the window hands over every keystroke at once, and the host
+// moves them on at each poll, dropping them at a flush (as the SDL host does).
+KeyQueue Burst;
+void DeliverBurst(PollKind kind) {
+    if (kind == PollKind::Flush)
+        Burst.Forget();
+    else
+        Burst.Deliver();
+}
+
+// Forty Left arrows typed in the middle of the first frame, delivered at the drawing ticks.
+bool BurstSent = false;
+void BurstWhileDrawing() {
+    if (!BurstSent)
+        for (int i = 0; i < 40; ++i) Burst.Add({Scan::Left, 0});
+    BurstSent = true;
+    Burst.Deliver();
+}
+
+TEST_F(InputTest, ABurstTypedDuringAFrameIsDroppedWhole) {
+    RunScript(WithFormula("x"));
+    const long flips = Scripted.FlipCount;
+    ResetProgramAndHost();
+    Burst.Forget();
+    BurstSent = false;
+    Scripted.Watch = DeliverBurst;
+    Scripted.WatchDrawing = BurstWhileDrawing;
+    RunScript(WithFormula("x"));
+    EXPECT_TRUE(BurstSent);
+    EXPECT_EQ(Scripted.FlipCount, flips); // none of them turned the picture
+}
+
+TEST_F(InputTest, ABurstOfFortyKeystrokesReachesTheFormulaWindowWhole) {
+    // 35 characters, four Backspaces and Enter: the text typed is x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8.
+    const std::vector<ScriptStep> burst = Type("x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r");
+    ASSERT_EQ(burst.size(), 40u);
+    RunScript(burst); // one keystroke at each poll
+    ASSERT_GT(Formula.TokenCount, 0);
+    const Page oneByOne = Shown();
+
+    ResetProgramAndHost();
+    Burst.Forget();
+    for (const ScriptStep& s : burst) Burst.Add(s.Key);
+    Scripted.Watch = DeliverBurst;
+    RunScript({});
+    EXPECT_TRUE(Burst.Empty());
+    EXPECT_EQ(Shown(), oneByOne);
+
+    // Straight into the BIOS buffer, the burst loses all but 15 keystrokes, Enter among them.
+    ResetProgramAndHost();
+    for (const ScriptStep& s : burst) BiosStoreKey(s.Key);
+    RunScript({});
+    EXPECT_EQ(Formula.TokenCount, 0);
 }
 
 TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {

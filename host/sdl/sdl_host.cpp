@@ -12,8 +12,10 @@
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "host/letterbox.h"
 #include "host/save_picture.h"
+#include "host/sdl/quit_signal.h"
 #include "host/sdl/window_manager.h"
 #include "host/shown.h"
 #include "host/title.h"
@@ -65,7 +67,13 @@ struct SdlHost {
     // A key whose character comes with the text event that follows it.
     bool PendingKey = false;
     Keystroke Pending{};
+    // Pressed with right Alt: AltGr's text when the layout types one, Alt otherwise.
+    bool PendingRightAlt = false;
+    PcKey PendingPcKey = PcKey::None;
+    KeyModifiers PendingMods{};
+    char32_t PendingOwn = 0; // what the key types without modifiers
 
+    KeyQueue Keys; // typed, not yet in the BIOS buffer
     HostButtons Buttons;
 
     std::array<std::uint32_t, ScreenWidth * ScreenHeight> Pixels{};
@@ -209,9 +217,23 @@ void SaveShownPicture() {
     Host.NoteUntil = SDL_GetTicks64() + NoteMs;
 }
 
-void FlushPendingKey() {
-    if (Host.PendingKey) BiosStoreKey(Host.Pending);
+// The pending key with the character `text` the window typed for it (0: none came).
+void SettlePendingKey(char32_t text) {
+    if (!Host.PendingKey) return;
     Host.PendingKey = false;
+    if (Host.PendingRightAlt) {
+        const BiosKey key =
+            TranslateRightAltKey(Host.PendingPcKey, Host.PendingMods, text, Host.PendingOwn);
+        if (key.Reported) Host.Keys.Add(key.Key);
+        return;
+    }
+    const int c = text ? UnicodeToCp866(text) : -1;
+    Host.Pending.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
+    Host.Keys.Add(Host.Pending);
+}
+
+void FlushPendingKey() {
+    SettlePendingKey(0);
 }
 
 void OnKeyDown(const SDL_KeyboardEvent& e) {
@@ -237,13 +259,26 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         Bios.Flags &= static_cast<std::uint8_t>(~NumLockBit);
     const KeyModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, alt,
                             (mod & KMOD_NUM) != 0};
-    const BiosKey key = TranslateKey(FromScancode(e.keysym.scancode), mods);
+    const PcKey pc = FromScancode(e.keysym.scancode);
+    // Right Alt (or the layout's mode switch) without left Alt: AltGr, if the text says so.
+    const bool rightAlt = (mod & (KMOD_RALT | KMOD_MODE)) != 0 && (mod & KMOD_LALT) == 0;
+    if (rightAlt && TypesText(pc)) {
+        const SDL_Keycode own = SDL_GetKeyFromScancode(e.keysym.scancode);
+        Host.PendingKey = true;
+        Host.PendingRightAlt = true;
+        Host.PendingPcKey = pc;
+        Host.PendingMods = mods;
+        Host.PendingOwn = (own & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(own);
+        return;
+    }
+    const BiosKey key = TranslateKey(pc, mods);
     if (!key.Reported) return;
     if (key.TakesText) {
         Host.PendingKey = true;
+        Host.PendingRightAlt = false;
         Host.Pending = key.Key;
     } else {
-        BiosStoreKey(key.Key);
+        Host.Keys.Add(key.Key);
     }
 }
 
@@ -251,9 +286,7 @@ void OnText(const char* text) {
     if (!Host.PendingKey) return; // text of a key that has its character already, or none
     const std::string_view s(text);
     std::size_t i = 0;
-    const int c = s.empty() ? -1 : UnicodeToCp866(DecodeUtf8(s, i));
-    Host.Pending.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
-    FlushPendingKey();
+    SettlePendingKey(s.empty() ? 0 : DecodeUtf8(s, i));
 }
 
 bool HandleEvents(bool wait, std::uint32_t waitMs) {
@@ -284,6 +317,7 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
         }
     }
     FlushPendingKey();
+    Host.Keys.Deliver();
     return any;
 }
 
@@ -351,8 +385,9 @@ Showing ShowPageWhenOutdated(std::uint64_t now) {
 }
 
 void QuitIfAsked() {
-    if (Host.QuitRequested) {
+    if (Host.QuitRequested || QuitSignalled) {
         Host.QuitRequested = false;
+        QuitSignalled = 0;
         throw HostQuit{};
     }
 }
@@ -544,6 +579,7 @@ void HostPoll(PollKind kind) {
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
     if (kind == PollKind::Flush) {
+        Host.Keys.Forget();
         Host.Buttons.Left.Forget();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
@@ -38,6 +39,7 @@ struct WebHost {
     bool Open = false;
     ShownScreen Shown;
     double LastYield = 0;
+    KeyQueue Keys; // typed, not yet in the BIOS buffer
     HostButtons Buttons;
     std::array<std::uint32_t, 16> Palette{};
     std::string Title = "plot3d";
@@ -55,7 +57,7 @@ void OnKey(int key, int codePoint, int mods) {
         const int c = codePoint > 0 ? UnicodeToCp866(static_cast<char32_t>(codePoint)) : -1;
         stroke.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
     }
-    BiosStoreKey(stroke);
+    Host.Keys.Add(stroke);
 }
 
 // Takes in the page's events; true when there were any.
@@ -82,7 +84,10 @@ bool TakeEvents() {
             }
         }
         any |= n > 0;
-        if (n < 256) return any;
+        if (n < 256) {
+            Host.Keys.Deliver();
+            return any;
+        }
     }
 }
 
@@ -131,6 +136,7 @@ void HostPoll(PollKind kind) {
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
     if (kind == PollKind::Flush) {
+        Host.Keys.Forget();
         Host.Buttons.Left.Forget();
         return;
     }

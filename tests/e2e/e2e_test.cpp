@@ -1,310 +1,22 @@
-// End-to-end tests: the real program in a real window on a virtual X server, driven with real
-// key and pointer events (xdotool) and read back from screenshots (xwd). Every screenshot is
-// compared, pixel for pixel, with the page the scripted host shows for the same input.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// End-to-end tests: the real program in its window, compared with the scripted host's pages.
 #if PLOT3D_E2E_PNG
 #include <png.h>
 #endif
-#include <cctype>
-#include <cerrno>
-#include <chrono>
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 #include "host/picture.h"
-#include "host/scripted/scripted.h"
 #include "shell/graphics.h"
-#include "tools/actions.h"
-
-#ifndef PLOT3D_BINARY
-#error "PLOT3D_BINARY must name the program"
-#endif
+#include "tests/e2e/harness.h"
 
 namespace {
-using namespace std::chrono_literals;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-pid_t Xvfb = 0;
-std::string DisplayName;
-
-// The virtual X server, shared by every test.
-class XServer : public testing::Environment {
-  public:
-    void SetUp() override {
-        for (int n = 90; n < 140 && DisplayName.empty(); ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) == 0) continue;
-            DisplayName = ":" + std::to_string(n);
-        }
-        ASSERT_FALSE(DisplayName.empty());
-        Xvfb = fork();
-        if (Xvfb == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", DisplayName.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setenv("DISPLAY", DisplayName.c_str(), 1);
-        for (int i = 0; i < 100; ++i) {
-            if (::Display* d = XOpenDisplay(DisplayName.c_str())) {
-                XCloseDisplay(d);
-                return;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        FAIL() << "Xvfb did not start";
-    }
-    void TearDown() override {
-        if (Xvfb > 0) {
-            kill(Xvfb, SIGTERM);
-            waitpid(Xvfb, nullptr, 0);
-        }
-    }
-};
-
-// The window pixel at the centre of screen pixel (x, y)'s cell, in a window of w x h: the
-// screen fills the largest centred 4:3 rectangle, as the SDL host draws it.
-std::pair<int, int> CellCentre(int w, int h, int x, int y) {
-    int dw = w, dh = w * 3 / 4;
-    if (dh > h) {
-        dh = h;
-        dw = dh * 4 / 3;
-    }
-    const int rx = (w - dw) / 2, ry = (h - dh) / 2;
-    return {rx + static_cast<int>((x + 0.5) * dw / ScreenWidth),
-            ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
-}
-
-// A screenshot of the window, reduced to the 640 x 200 screen: the colour at the centre of
-// each screen pixel's cell, as a palette index (-1 for a colour outside the palette).
-std::vector<int> Screenshot(const std::string& window) {
-    const std::string xwd = Shell("xwd -silent -id " + window + " 2>/dev/null");
-    std::vector<int> screen;
-    if (xwd.size() < 100) return screen;
-    auto field = [&](int i) {
-        const auto* b = reinterpret_cast<const unsigned char*>(xwd.data()) + 4 * i;
-        return (std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3];
-    };
-    const std::uint32_t headerSize = field(0), width = field(4), height = field(5),
-                        byteOrder = field(7), bpp = field(11), bytesPerLine = field(12),
-                        redMask = field(14), greenMask = field(15), blueMask = field(16),
-                        colours = field(19);
-    if (bpp != 32) return screen;
-    const std::size_t data = headerSize + colours * 12;
-    if (xwd.size() < data + static_cast<std::size_t>(bytesPerLine) * height) return screen;
-    auto pixel = [&](int x, int y) -> std::uint32_t {
-        const auto* b =
-            reinterpret_cast<const unsigned char*>(xwd.data()) + data + y * bytesPerLine + 4 * x;
-        return byteOrder == 0 ? (b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24))
-                              : ((std::uint32_t{b[0]} << 24) | (b[1] << 16) | (b[2] << 8) | b[3]);
-    };
-    auto channel = [](std::uint32_t v, std::uint32_t mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return (v >> shift) & 0xFF;
-    };
-    screen.resize(ScreenWidth * ScreenHeight);
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const auto [px, py] =
-                CellCentre(static_cast<int>(width), static_cast<int>(height), x, y);
-            const std::uint32_t v = pixel(px, py);
-            const std::uint32_t rgb =
-                (channel(v, redMask) << 16) | (channel(v, greenMask) << 8) | channel(v, blueMask);
-            int index = -1;
-            for (int c = 0; c < 16; ++c)
-                if (EgaPalette[c] == rgb) index = c;
-            screen[y * ScreenWidth + x] = index;
-        }
-    return screen;
-}
-
-// Where the real pointer must stand for the program to see screen pixel (x, y).
-std::pair<int, int> WindowPoint(const std::string& window, int x, int y) {
-    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + window);
-    int w = 0, h = 0;
-    std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &w);
-    std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &h);
-    return CellCentre(w, h, x, y);
-}
-
-class EndToEnd : public testing::Test {
-  protected:
-    pid_t Program = 0;
-    std::string Window;
-    std::vector<ScriptStep> Script; // what the scripted host is given for the same input
-
-    void SetUp() override {
-        ResetProgramAndHost();
-        Program = fork();
-        if (Program == 0) {
-            execl(PLOT3D_BINARY, PLOT3D_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && Window.empty(); ++i) {
-            const std::string found = Shell("xdotool search --pid " + std::to_string(Program) +
-                                            " --name '^plot3d$' 2>/dev/null");
-            if (!found.empty())
-                Window = found.substr(0, found.find('\n'));
-            else
-                std::this_thread::sleep_for(25ms);
-        }
-        ASSERT_FALSE(Window.empty()) << "the window did not appear";
-        Shell("xdotool windowfocus --sync " + Window);
-        Shell("xdotool mousemove --window " + Window + " 5 700"); // out of the way: no zone, no bar
-        Script.push_back(MouseAt(2, 150));
-    }
-    void TearDown() override {
-        if (Program > 0 && waitpid(Program, nullptr, WNOHANG) == 0) {
-            kill(Program, SIGKILL);
-            waitpid(Program, nullptr, 0);
-        }
-        ResetProgramAndHost();
-    }
-
-    // Real key presses, and the same steps for the scripted host. After each key the window
-    // must show what the scripted host shows: the next key is sent only then, since keys
-    // typed while a frame is drawn are dropped.
-    void Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
-        std::vector<std::string> keys;
-        for (std::size_t at = 0; at < xdotoolKeys.size();) {
-            const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
-            if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
-            at = end + 1;
-        }
-        ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            Shell("xdotool key " + keys[i]);
-            if (!actions.empty() && !actions[i].empty()) {
-                const auto steps = ParseAction(actions[i]);
-                ASSERT_TRUE(steps) << actions[i];
-                Add(Script, *steps);
-            }
-            ExpectShowsScript(("after " + keys[i]).c_str());
-        }
-    }
-    void TypeText(const std::string& text) {
-        Shell("xdotool type --delay 40 '" + text + "'");
-        Add(Script, Type(text));
-    }
-    void MoveTo(int x, int y) {
-        const auto [wx, wy] = WindowPoint(Window, x, y);
-        Shell("xdotool mousemove --window " + Window + " " + std::to_string(wx) + " " +
-              std::to_string(wy));
-        // The scripted host hands out one step a poll; the second, unchanged state gives a
-        // window that reads the pointer before it looks at the keys the time to see the move,
-        // as the real program has between a move and the next key.
-        Script.push_back(MouseAt(x, y));
-        Script.push_back(MouseAt(x, y));
-    }
-    void Click(int x, int y) {
-        MoveTo(x, y);
-        Shell("xdotool click 1");
-        Script.push_back(MouseAt(x, y, 1));
-        Script.push_back(MouseAt(x, y, 0));
-    }
-
-    // The page the scripted host shows after the same input.
-    std::vector<int> Expected() {
-        ResetProgramAndHost();
-        Scripted.RecordFlips = false;
-        RunScript(Script);
-        const Page& page = Graphics.Pages[Graphics.VisualPage];
-        return std::vector<int>(page.begin(), page.end());
-    }
-
-    // Waits for the window to show the expected page.
-    void ExpectShows(const std::vector<int>& expected, const char* what) {
-        std::vector<int> shot;
-        for (int i = 0; i < 100; ++i) {
-            shot = Screenshot(Window);
-            if (shot == expected) return;
-            std::this_thread::sleep_for(50ms);
-        }
-        int differ = 0;
-        for (std::size_t i = 0; i < expected.size() && i < shot.size(); ++i)
-            differ += shot[i] != expected[i];
-        Dump(shot, std::string(what) + "-window");
-        Dump(expected, std::string(what) + "-expected");
-        ADD_FAILURE() << what << ": the window differs from the scripted frame in " << differ
-                      << " pixels" << (shot.empty() ? " (no screenshot)" : "");
-    }
-    void ExpectShowsScript(const char* what) { ExpectShows(Expected(), what); }
-
-    // A picture of a 640 x 200 page for a failure report, in the build's e2e-failures folder.
-    static void Dump(const std::vector<int>& page, std::string name) {
-        if (page.size() != static_cast<std::size_t>(ScreenWidth * ScreenHeight)) return;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-        mkdir("e2e-failures", 0755);
-        FILE* f = std::fopen(("e2e-failures/" + name + ".ppm").c_str(), "wb");
-        if (!f) return;
-        std::fprintf(f, "P6 %d %d 255\n", ScreenWidth, ScreenHeight);
-        for (int v : page) {
-            const std::uint32_t c = v < 0 ? 0xFF00FF : EgaPalette[v];
-            const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
-                                          static_cast<unsigned char>(c >> 8),
-                                          static_cast<unsigned char>(c)};
-            std::fwrite(rgb, 1, 3, f);
-        }
-        std::fclose(f);
-    }
-
-    int WaitExit() {
-        for (int i = 0; i < 200; ++i) {
-            int status = 0;
-            if (waitpid(Program, &status, WNOHANG) == Program) {
-                Program = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(25ms);
-        }
-        return -1;
-    }
-
-    // What a window manager's close button sends.
-    void CloseWindow() {
-        ::Display* d = XOpenDisplay(nullptr);
-        ASSERT_NE(d, nullptr);
-        const ::Window w = std::stoul(Window);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, w, False, NoEventMask, &e);
-        XFlush(d);
-        XCloseDisplay(d);
-    }
-};
+using namespace e2e;
 
 TEST_F(EndToEnd, TypedFormulaGivesTheScriptedFirstFrame) {
     TypeText("sin x * cos z");
@@ -522,6 +234,70 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     EXPECT_EQ(Shell("ls -A " + Folder), "");
 }
 
+TEST_F(EndToEnd, ABurstTypedWhileTheProgramIsHeldUpArrivesWhole) {
+    const std::string text = "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0"; // 35 characters
+    ExpectShowsScript("the first formula window");
+    kill(Program, SIGSTOP);
+    Shell("xdotool type --delay 1 '" + text + "'");
+    kill(Program, SIGCONT);
+    Add(Script, Type(text));
+    ExpectShowsScript("35 characters typed in a burst");
+}
+
+// The signals that ask a program to end, at any moment: the orderly end of the close button.
+class Signals : public EndToEnd, public testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {}
+};
+
+// Whether the process catches `signal` (its handler is in place).
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
+    const int signal = GetParam();
+    // As soon as the program has its handlers: before the screen is open, or while it opens.
+    SpawnProgram();
+    for (int i = 0; i < 2000 && !Catches(Program, signal); ++i) std::this_thread::sleep_for(1ms);
+    kill(Program, signal);
+    EXPECT_EQ(WaitExit(), 0) << "at start-up";
+
+    StartProgram();
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    kill(Program, signal);
+    EXPECT_EQ(WaitExit(), 0) << "waiting for a command";
+}
+INSTANTIATE_TEST_SUITE_P(TermIntHup, Signals, testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// The program on a German layout, where right Alt is AltGr.
+class GermanLayout : public EndToEnd {
+  protected:
+    bool Switched = false;
+    void SetUp() override {
+        if (Shell("setxkbmap -display " + DisplayName() + " de >/dev/null 2>&1; echo $?") != "0\n")
+            GTEST_SKIP() << "setxkbmap cannot set a German layout";
+        Switched = true;
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        if (Switched) Shell("setxkbmap -display " + DisplayName() + " us");
+    }
+};
+
+TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
+    TypeText("x");
+    Keys("ISO_Level3_Shift+q ISO_Level3_Shift+8 ISO_Level3_Shift+9 ISO_Level3_Shift+ssharp",
+         {"text:@", "text:[", "text:]", "text:\\"});
+    Keys("alt+q alt+8", {"", ""});
+}
+
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
     const std::string banner = Shell(std::string(PLOT3D_BINARY) + " x");
     EXPECT_EQ(banner, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"
@@ -546,9 +322,3 @@ TEST(Terminal, ArgumentBannerAndNoDisplay) {
     EXPECT_EQ(full, "101\n");
 }
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new XServer);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,412 @@
+#include "tests/e2e/harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "shell/graphics.h"
+#include "tools/actions.h"
+
+namespace e2e {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// How long the program's window must stay the same before it counts as the one it keeps.
+constexpr auto WindowSettles = 300ms;
+
+::Display* X = nullptr; // the harness's own connection
+std::string Name;
+int XErrors = 0;
+
+int CountXError(::Display*, XErrorEvent*) {
+    ++XErrors;
+    return 0;
+}
+
+// Runs `op` on the harness's connection; false when the server answered with an error (a
+// window that is gone, say).
+template <typename Op> bool Trapped(Op op) {
+    if (!X) return false;
+    XSync(X, False);
+    XErrors = 0;
+    const bool ok = op();
+    XSync(X, False);
+    return ok && XErrors == 0;
+}
+
+::Window WindowId(const std::string& window) {
+    return static_cast<::Window>(std::strtoul(window.c_str(), nullptr, 10));
+}
+
+bool Viewable(::Window w) {
+    XWindowAttributes a{};
+    return Trapped([&] { return XGetWindowAttributes(X, w, &a) != 0; }) &&
+           a.map_state == IsViewable;
+}
+
+// The virtual X server, started once for the whole run: Xvfb chooses a free display itself and
+// tells it through a pipe, so two runs on one machine never share a server.
+class XServer : public testing::Environment {
+  public:
+    void SetUp() override {
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        Server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                        "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                       SIGTERM, true, fds[1]);
+        close(fds[1]);
+        std::string number;
+        const auto deadline = Clock::now() + 60s;
+        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c[16];
+            const ssize_t n = read(fds[0], c, sizeof c);
+            if (n <= 0) break;
+            number.append(c, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+        Name = ":" + number.substr(0, number.find('\n'));
+        setenv("DISPLAY", Name.c_str(), 1);
+        for (int i = 0; i < 100 && !X; ++i) {
+            X = XOpenDisplay(Name.c_str());
+            if (!X) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_NE(X, nullptr) << "cannot connect to Xvfb on " << Name;
+        XSetErrorHandler(CountXError);
+    }
+    void TearDown() override {
+        if (X) XCloseDisplay(X);
+        X = nullptr;
+        EndChild(Server, SIGTERM);
+    }
+
+  private:
+    pid_t Server = 0;
+};
+} // namespace
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, int deathSignal, bool quiet, int keepFd) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, deathSignal);
+        if (getppid() != parent) _exit(127); // the test died before the line above
+        if (quiet) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    if (pid > 0) setpgid(pid, pid); // on both sides: whichever runs first
+    return pid;
+}
+
+int WaitExit(pid_t& pid, std::chrono::milliseconds timeout) {
+    if (pid <= 0) return -1;
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (Clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void EndChild(pid_t& pid, int signal) {
+    if (pid <= 0) return;
+    kill(-pid, signal);
+    if (WaitExit(pid, 5s) >= 0) return;
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+const std::string& DisplayName() {
+    return Name;
+}
+
+std::string FindWindow(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::string last;
+    auto since = Clock::now();
+    while (Clock::now() < deadline) {
+        std::istringstream found(Shell("xdotool search --all --onlyvisible --pid " +
+                                       std::to_string(pid) + " 2>/dev/null"));
+        std::vector<std::string> ids;
+        for (std::string id; found >> id;)
+            if (Viewable(WindowId(id))) ids.push_back(id);
+        if (ids.size() == 1) {
+            if (ids[0] != last) {
+                last = ids[0];
+                since = Clock::now();
+            } else if (Clock::now() - since >= WindowSettles) {
+                return last;
+            }
+        } else {
+            last.clear();
+        }
+        std::this_thread::sleep_for(25ms);
+    }
+    return "";
+}
+
+bool FocusWindow(const std::string& window) {
+    const ::Window w = WindowId(window);
+    if (!Trapped([&] { return XSetInputFocus(X, w, RevertToPointerRoot, CurrentTime) != 0; }))
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(X, &focus, &revert);
+    return focus == w;
+}
+
+bool WindowSize(const std::string& window, int& w, int& h) {
+    XWindowAttributes a{};
+    if (!Trapped([&] { return XGetWindowAttributes(X, WindowId(window), &a) != 0; })) return false;
+    w = a.width;
+    h = a.height;
+    return true;
+}
+
+std::pair<int, int> CellCentre(int w, int h, int x, int y) {
+    int dw = w, dh = w * 3 / 4;
+    if (dh > h) {
+        dh = h;
+        dw = dh * 4 / 3;
+    }
+    const int rx = (w - dw) / 2, ry = (h - dh) / 2;
+    return {rx + static_cast<int>((x + 0.5) * dw / ScreenWidth),
+            ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
+}
+
+std::vector<int> Capture(const std::string& window) {
+    const ::Window w = WindowId(window);
+    std::vector<int> screen;
+    XWindowAttributes a{};
+    if (!Trapped([&] { return XGetWindowAttributes(X, w, &a) != 0; }) || a.map_state != IsViewable)
+        return screen;
+    XImage* image = nullptr;
+    if (!Trapped([&] {
+            image = XGetImage(X, w, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+            return image != nullptr;
+        })) {
+        if (image) XDestroyImage(image);
+        return screen;
+    }
+    auto channel = [](unsigned long v, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<std::uint32_t>((v >> shift) & 0xFF);
+    };
+    const unsigned long red = image->red_mask ? image->red_mask : 0xFF0000,
+                        green = image->green_mask ? image->green_mask : 0xFF00,
+                        blue = image->blue_mask ? image->blue_mask : 0xFF;
+    screen.resize(ScreenWidth * ScreenHeight);
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const auto [px, py] = CellCentre(a.width, a.height, x, y);
+            const unsigned long v = XGetPixel(image, px, py);
+            const std::uint32_t rgb =
+                (channel(v, red) << 16) | (channel(v, green) << 8) | channel(v, blue);
+            int index = -1;
+            for (int c = 0; c < 16; ++c)
+                if (EgaPalette[c] == rgb) index = c;
+            screen[y * ScreenWidth + x] = index;
+        }
+    XDestroyImage(image);
+    return screen;
+}
+
+std::vector<int> ScriptedFrame(const std::vector<ScriptStep>& script) {
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    RunScript(script);
+    const Page& page = Graphics.Pages[Graphics.VisualPage];
+    std::vector<int> frame(page.begin(), page.end());
+    ResetProgramAndHost();
+    return frame;
+}
+
+void Dump(const std::vector<int>& page, std::string name) {
+    if (page.size() != static_cast<std::size_t>(ScreenWidth * ScreenHeight)) return;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    mkdir("e2e-failures", 0755);
+    FILE* f = std::fopen(("e2e-failures/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 %d %d 255\n", ScreenWidth, ScreenHeight);
+    for (int v : page) {
+        const std::uint32_t c = v < 0 ? 0xFF00FF : EgaPalette[v];
+        const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
+                                      static_cast<unsigned char>(c >> 8),
+                                      static_cast<unsigned char>(c)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+void EndToEnd::SetUp() {
+    StartProgram();
+}
+
+void EndToEnd::TearDown() {
+    EndChild(Program);
+    ResetProgramAndHost();
+}
+
+void EndToEnd::SpawnProgram(const std::vector<std::string>& args) {
+    ResetProgramAndHost();
+    Script.clear();
+    std::vector<std::string> argv{PLOT3D_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Program = Spawn(argv, SIGKILL, false);
+    ASSERT_GT(Program, 0);
+}
+
+void EndToEnd::StartProgram(const std::vector<std::string>& args) {
+    SpawnProgram(args);
+    ASSERT_TRUE(Refind()) << "the window did not appear";
+    // The pointer out of the way: no zone, no menu bar.
+    Script.push_back(MouseAt(2, 150));
+}
+
+bool EndToEnd::Refind() {
+    Window = FindWindow(Program);
+    if (Window.empty()) return false;
+    for (int i = 0; i < 50; ++i) {
+        if (FocusWindow(Window)) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    int w = 0, h = 0;
+    if (!WindowSize(Window, w, h)) return false;
+    // The pointer inside the window (without a window manager the keyboard follows it), on no
+    // zone and below the menu bar: where the script's first step puts it.
+    const auto [x, y] = CellCentre(w, h, 2, 150);
+    Trapped([&] { return XWarpPointer(X, None, WindowId(Window), 0, 0, 0, 0, x, y) != 0; });
+    return true;
+}
+
+void EndToEnd::Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; at < xdotoolKeys.size();) {
+        const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
+        if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Shell("xdotool key " + keys[i]);
+        if (!actions.empty() && !actions[i].empty()) {
+            const auto steps = ParseAction(actions[i]);
+            ASSERT_TRUE(steps) << actions[i];
+            Add(Script, *steps);
+        }
+        ExpectShowsScript("after " + keys[i]);
+        if (HasFailure()) return; // the keys after it would only fail too, each after a wait
+    }
+}
+
+void EndToEnd::TypeText(const std::string& text) {
+    Shell("xdotool type --delay 40 '" + text + "'");
+    Add(Script, Type(text));
+}
+
+void EndToEnd::MoveTo(int x, int y) {
+    int w = 0, h = 0;
+    WindowSize(Window, w, h);
+    const auto [wx, wy] = CellCentre(w, h, x, y);
+    Trapped([&] { return XWarpPointer(X, None, WindowId(Window), 0, 0, 0, 0, wx, wy) != 0; });
+    // The scripted host hands out one step a poll; the second, unchanged state gives a
+    // window that reads the pointer before it looks at the keys the time to see the move,
+    // as the real program has between a move and the next key.
+    Script.push_back(MouseAt(x, y));
+    Script.push_back(MouseAt(x, y));
+}
+
+void EndToEnd::Click(int x, int y) {
+    MoveTo(x, y);
+    Shell("xdotool click 1");
+    Script.push_back(MouseAt(x, y, 1));
+    Script.push_back(MouseAt(x, y, 0));
+}
+
+void EndToEnd::ExpectShows(const std::vector<int>& expected, const std::string& what,
+                           std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<int> shot;
+    for (;;) {
+        shot = Capture(Window);
+        if (shot == expected) return;
+        if (Clock::now() >= deadline) break;
+        if (shot.empty()) Refind(); // the window may have been re-created
+        std::this_thread::sleep_for(50ms);
+    }
+    if (shot.empty()) {
+        ADD_FAILURE() << what << ": could not capture the window";
+        return;
+    }
+    int differ = 0;
+    for (std::size_t i = 0; i < expected.size() && i < shot.size(); ++i)
+        differ += shot[i] != expected[i];
+    Dump(shot, what + "-window");
+    Dump(expected, what + "-expected");
+    ADD_FAILURE() << what << ": the window differs from the scripted frame in " << differ
+                  << " pixels";
+}
+
+void EndToEnd::CloseWindow() {
+    const ::Window w = WindowId(Window);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    Trapped([&] { return XSendEvent(X, w, False, NoEventMask, &e) != 0; });
+}
+} // namespace e2e
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new e2e::XServer);
+    return RUN_ALL_TESTS();
+}
