@@ -418,6 +418,14 @@ void DestroyRenderer() {
     Host.Renderer = nullptr;
 }
 
+void CloseWindow() {
+    DestroyRenderer();
+    if (Host.Window) SDL_DestroyWindow(Host.Window);
+    Host.Window = nullptr;
+    Host.Open = false;
+    Host.OwnFullScreen = false;
+}
+
 // A renderer of the given flags with its streaming texture; false with SDL's error set.
 bool OpenRenderer(std::uint32_t flags) {
     Host.Renderer = SDL_CreateRenderer(Host.Window, -1, flags);
@@ -528,12 +536,14 @@ bool HostOpenScreen() {
                                        h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Host.Window) {
         HostOpenFailure = Failure("the window could not be opened");
-        HostCloseScreen();
+        CloseWindow();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     if (!OpenPresentPath()) {
         HostOpenFailure = Failure("the window cannot be drawn on");
-        HostCloseScreen();
+        CloseWindow();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     Host.Title = "plot3d";
@@ -547,13 +557,13 @@ bool HostOpenScreen() {
     return true;
 }
 
+// The window goes; the video subsystem stays until the process ends, which follows at once.
+// SDL wakes its waiting loop with a message to the window on a second connection to the X
+// server, and one sent as the window is destroyed comes back as an error; quitting the subsystem
+// reads that error with Xlib's default handler back in place, which ends the program with exit
+// code 1. Ending the process closes the connections without reading it.
 void HostCloseScreen() {
-    DestroyRenderer();
-    if (Host.Window) SDL_DestroyWindow(Host.Window);
-    Host.Window = nullptr;
-    Host.Open = false;
-    Host.OwnFullScreen = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    CloseWindow();
 }
 
 void HostVisualPageChanged() {}
