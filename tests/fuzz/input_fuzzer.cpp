@@ -1,16 +1,20 @@
-// libFuzzer target over the host input layer: key translation, the characters of typed text
-// (UTF-8 decoding and the code page 866 lookup), and the BIOS keystroke buffer that the hosts
-// fill and the program empties.
+// libFuzzer target over the host input layer: key translation (right Alt as AltGr too), the
+// characters of typed text (UTF-8 decoding and the code page 866 lookup), and the way typed
+// keys reach the program: the host's key queue, and the BIOS keystroke buffer that the queue
+// fills at every poll and the program empties.
 //
 // Input: operations, one byte each with the bytes they take after it:
 //   0: a key press (key, modifier bits, a code point's three bytes), translated and, when it
-//      reports a keystroke, stored as the hosts store it;
-//   1: the program takes a keystroke, if one waits;  2: the program drops every keystroke;
-//   3: the Scroll Lock key;  4: a text (length, bytes) decoded as UTF-8, each character stored
-//   with the scan code of the key before it;  5: a code page 866 text (length, bytes) written
-//   as UTF-8 and read back.
-// The buffer is checked against a queue of 15 places, the decoder against a strict decoder
-// on well-formed UTF-8.
+//      reports a keystroke, queued as the hosts queue it;  1: the program takes a keystroke,
+//      if one waits;  2: a flush (the program drops every keystroke, the host its queue);
+//   3: the Scroll Lock key;  4: a text (length, bytes) decoded as UTF-8, each character
+//   queued with the scan code of a letter;  5: a code page 866 text (length, bytes) written
+//   as UTF-8 and read back;  6: a poll, which moves what fits into the BIOS buffer;
+//   7: a key pressed with right Alt (key, modifier bits, the text the layout gives, the key's
+//   own text: three bytes each).
+// The queue and the buffer are checked against plain queues of 256 and 15 places: nothing is
+// lost below those, nothing comes out of order. The decoder is checked against a strict
+// decoder on well-formed UTF-8.
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +22,7 @@
 #include <string_view>
 
 #include "host/keymap.h"
+#include "host/keyqueue.h"
 #include "input/devices.h"
 #include "texts/cp866.h"
 
@@ -65,13 +70,31 @@ int Cp866Of(char32_t cp) {
     return c;
 }
 
-std::deque<Keystroke> Waiting; // what the buffer holds, in order
+KeyQueue Queue;
+std::deque<Keystroke> Queued;  // what the host's queue holds, in order
+std::deque<Keystroke> Waiting; // what the BIOS buffer holds, in order
 
 void Store(Keystroke k) {
-    const bool stored = BiosStoreKey(k);
-    Check(stored == (Waiting.size() < 15));
-    if (stored) Waiting.push_back(k);
+    const bool kept = Queue.Add(k);
+    Check(kept == (Queued.size() < KeyQueue::Capacity));
+    if (kept) Queued.push_back(k);
+}
+
+void Deliver() {
+    Queue.Deliver();
+    while (!Queued.empty() && Waiting.size() < 15) {
+        Waiting.push_back(Queued.front());
+        Queued.pop_front();
+    }
+}
+
+void CheckCounts() {
+    Check(Queue.Count == Queued.size() && Queue.Empty() == Queued.empty());
     Check(BiosKeysWaiting() == static_cast<int>(Waiting.size()));
+}
+
+KeyModifiers Modifiers(std::uint8_t bits) {
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
 }
 
 void CheckTranslation(PcKey key, KeyModifiers m, const BiosKey& k) {
@@ -93,19 +116,25 @@ void CheckTranslation(PcKey key, KeyModifiers m, const BiosKey& k) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bios = {};
+    Queue.Forget();
+    Queued.clear();
     Waiting.clear();
     std::size_t i = 0;
     auto next = [&] { return i < size ? data[i++] : std::uint8_t{0}; };
+    auto anyKey = [&] {
+        return static_cast<PcKey>(next() % (static_cast<int>(PcKey::PadEnter) + 1));
+    };
+    auto codePoint = [&] {
+        char32_t cp = next();
+        cp = cp << 8 | next();
+        return cp << 8 | next();
+    };
     while (i < size) {
-        switch (next() % 6) {
+        switch (next() % 8) {
         case 0: {
-            const auto key = static_cast<PcKey>(next() % (static_cast<int>(PcKey::PadEnter) + 1));
-            const std::uint8_t bits = next();
-            const KeyModifiers m{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                 (bits & 8) != 0};
-            char32_t cp = next();
-            cp = cp << 8 | next();
-            cp = cp << 8 | next();
+            const PcKey key = anyKey();
+            const KeyModifiers m = Modifiers(next());
+            const char32_t cp = codePoint();
             const BiosKey k = TranslateKey(key, m);
             CheckTranslation(key, m, k);
             if (!k.Reported) break;
@@ -127,8 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 2:
             while (BiosKeyWaiting()) BiosTakeKey();
+            Queue.Forget();
             Waiting.clear();
-            Check(BiosKeysWaiting() == 0);
+            Queued.clear();
             break;
         case 3: {
             const std::uint8_t flags = Bios.Flags;
@@ -153,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        default: {
+        case 5: {
             const std::size_t n = std::min<std::size_t>(next(), size - i);
             const std::string_view text(reinterpret_cast<const char*>(data + i), n);
             i += n;
@@ -170,7 +200,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(at == utf8.size());
             break;
         }
+        case 6: Deliver(); break;
+        default: {
+            const PcKey key = anyKey();
+            const KeyModifiers m = Modifiers(next());
+            const char32_t text = codePoint(), own = codePoint();
+            const BiosKey k = TranslateRightAltKey(key, m, text, own);
+            Check(!k.TakesText);
+            if (!k.Reported) {
+                Check(k.Key.Scan == 0 && k.Key.Char == 0);
+                break;
+            }
+            Check(k.Key.Scan != 0);
+            // A character is the text the layout gives, as code page 866 has it; as Alt, the
+            // key types none.
+            if (k.Key.Char != 0) Check(TypesText(key) && Cp866ToUnicode[k.Key.Char] == text);
+            Store(k.Key);
+            break;
         }
+        }
+        CheckCounts();
     }
     return 0;
 }
