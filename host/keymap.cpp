@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "input/keycodes.h"
 #include "texts/cp866.h"
 
 namespace {
@@ -14,10 +15,10 @@ struct KeyInfo {
 
 constexpr KeyInfo Info(PcKey k) {
     switch (k) {
-    case PcKey::Esc: return {0x01, 1, 27, "Escape"};
-    case PcKey::F1: return {0x3B, 2, 0, "F1"};
-    case PcKey::F2: return {0x3C, 2, 0, "F2"};
-    case PcKey::F3: return {0x3D, 2, 0, "F3"};
+    case PcKey::Esc: return {Scan::Esc, 1, Char::Esc, "Escape"};
+    case PcKey::F1: return {Scan::F1, 2, 0, "F1"};
+    case PcKey::F2: return {Scan::F2, 2, 0, "F2"};
+    case PcKey::F3: return {Scan::F3, 2, 0, "F3"};
     case PcKey::F4: return {0x3E, 2, 0, "F4"};
     case PcKey::F5: return {0x3F, 2, 0, "F5"};
     case PcKey::F6: return {0x40, 2, 0, "F6"};
@@ -38,10 +39,10 @@ constexpr KeyInfo Info(PcKey k) {
     case PcKey::D8: return {0x09, 0, 0, "Digit8"};
     case PcKey::D9: return {0x0A, 0, 0, "Digit9"};
     case PcKey::D0: return {0x0B, 0, 0, "Digit0"};
-    case PcKey::Minus: return {0x0C, 0, 0, "Minus"};
+    case PcKey::Minus: return {Scan::Minus, 0, 0, "Minus"};
     case PcKey::Equals: return {0x0D, 0, 0, "Equal"};
-    case PcKey::Backspace: return {0x0E, 1, 8, "Backspace"};
-    case PcKey::Tab: return {0x0F, 1, 9, "Tab"};
+    case PcKey::Backspace: return {Scan::Backspace, 1, Char::Backspace, "Backspace"};
+    case PcKey::Tab: return {Scan::Tab, 1, Char::Tab, "Tab"};
     case PcKey::Q: return {0x10, 0, 0, "KeyQ"};
     case PcKey::W: return {0x11, 0, 0, "KeyW"};
     case PcKey::E: return {0x12, 0, 0, "KeyE"};
@@ -54,7 +55,7 @@ constexpr KeyInfo Info(PcKey k) {
     case PcKey::P: return {0x19, 0, 0, "KeyP"};
     case PcKey::LeftBracket: return {0x1A, 0, 0, "BracketLeft"};
     case PcKey::RightBracket: return {0x1B, 0, 0, "BracketRight"};
-    case PcKey::Enter: return {0x1C, 1, 13, "Enter"};
+    case PcKey::Enter: return {Scan::Enter, 1, Char::Enter, "Enter"};
     case PcKey::A: return {0x1E, 0, 0, "KeyA"};
     case PcKey::S: return {0x1F, 0, 0, "KeyS"};
     case PcKey::D: return {0x20, 0, 0, "KeyD"};
@@ -78,33 +79,33 @@ constexpr KeyInfo Info(PcKey k) {
     case PcKey::Period: return {0x34, 0, 0, "Period"};
     case PcKey::Slash: return {0x35, 0, 0, "Slash"};
     case PcKey::NonUsBackslash: return {0x56, 0, 0, "IntlBackslash"};
-    case PcKey::Space: return {0x39, 0, 0, "Space"};
-    case PcKey::Home: return {0x47, 3, 0, "Home"};
-    case PcKey::Up: return {0x48, 3, 0, "ArrowUp"};
-    case PcKey::PageUp: return {0x49, 3, 0, "PageUp"};
-    case PcKey::Left: return {0x4B, 3, 0, "ArrowLeft"};
-    case PcKey::Right: return {0x4D, 3, 0, "ArrowRight"};
-    case PcKey::End: return {0x4F, 3, 0, "End"};
-    case PcKey::Down: return {0x50, 3, 0, "ArrowDown"};
-    case PcKey::PageDown: return {0x51, 3, 0, "PageDown"};
+    case PcKey::Space: return {Scan::Space, 0, 0, "Space"};
+    case PcKey::Home: return {Scan::Home, 3, 0, "Home"};
+    case PcKey::Up: return {Scan::Up, 3, 0, "ArrowUp"};
+    case PcKey::PageUp: return {Scan::PgUp, 3, 0, "PageUp"};
+    case PcKey::Left: return {Scan::Left, 3, 0, "ArrowLeft"};
+    case PcKey::Right: return {Scan::Right, 3, 0, "ArrowRight"};
+    case PcKey::End: return {Scan::End, 3, 0, "End"};
+    case PcKey::Down: return {Scan::Down, 3, 0, "ArrowDown"};
+    case PcKey::PageDown: return {Scan::PgDn, 3, 0, "PageDown"};
     case PcKey::Insert: return {0x52, 3, 0, "Insert"};
     case PcKey::Delete: return {0x53, 3, 0, "Delete"};
-    case PcKey::Pad7: return {0x47, 3, '7', "Numpad7"};
-    case PcKey::Pad8: return {0x48, 3, '8', "Numpad8"};
-    case PcKey::Pad9: return {0x49, 3, '9', "Numpad9"};
-    case PcKey::Pad4: return {0x4B, 3, '4', "Numpad4"};
+    case PcKey::Pad7: return {Scan::Home, 3, '7', "Numpad7"};
+    case PcKey::Pad8: return {Scan::Up, 3, '8', "Numpad8"};
+    case PcKey::Pad9: return {Scan::PgUp, 3, '9', "Numpad9"};
+    case PcKey::Pad4: return {Scan::Left, 3, '4', "Numpad4"};
     case PcKey::Pad5: return {0x4C, 3, '5', "Numpad5"};
-    case PcKey::Pad6: return {0x4D, 3, '6', "Numpad6"};
-    case PcKey::Pad1: return {0x4F, 3, '1', "Numpad1"};
-    case PcKey::Pad2: return {0x50, 3, '2', "Numpad2"};
-    case PcKey::Pad3: return {0x51, 3, '3', "Numpad3"};
+    case PcKey::Pad6: return {Scan::Right, 3, '6', "Numpad6"};
+    case PcKey::Pad1: return {Scan::End, 3, '1', "Numpad1"};
+    case PcKey::Pad2: return {Scan::Down, 3, '2', "Numpad2"};
+    case PcKey::Pad3: return {Scan::PgDn, 3, '3', "Numpad3"};
     case PcKey::Pad0: return {0x52, 3, '0', "Numpad0"};
     case PcKey::PadPeriod: return {0x53, 3, '.', "NumpadDecimal"};
-    case PcKey::PadStar: return {0x37, 4, '*', "NumpadMultiply"};
-    case PcKey::PadMinus: return {0x4A, 4, '-', "NumpadSubtract"};
-    case PcKey::PadPlus: return {0x4E, 4, '+', "NumpadAdd"};
+    case PcKey::PadStar: return {Scan::PadStar, 4, '*', "NumpadMultiply"};
+    case PcKey::PadMinus: return {Scan::PadMinus, 4, '-', "NumpadSubtract"};
+    case PcKey::PadPlus: return {Scan::PadPlus, 4, '+', "NumpadAdd"};
     case PcKey::PadSlash: return {0x35, 4, '/', "NumpadDivide"};
-    case PcKey::PadEnter: return {0x1C, 1, 13, "NumpadEnter"};
+    case PcKey::PadEnter: return {Scan::Enter, 1, Char::Enter, "NumpadEnter"};
     default: return {0, 0, 0, ""};
     }
 }
