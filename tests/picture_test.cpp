@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "host/picture.h"
+#include "tests/read_png.h"
 
 namespace {
 struct Rect {
@@ -87,15 +88,12 @@ TEST(PictureTest, PngDecodesToTheSamePixels) {
     const std::string path = std::string(dir) + "/p.png";
     ASSERT_TRUE(WritePng(path.c_str(), p));
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
-    EXPECT_EQ(static_cast<int>(image.width), 333);
-    EXPECT_EQ(static_cast<int>(image.height), 249);
-    EXPECT_TRUE(read == p.Rgb);
+    Picture read;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path, read, error)) << error;
+    EXPECT_EQ(read.Width, 333);
+    EXPECT_EQ(read.Height, 249);
+    EXPECT_TRUE(read.Rgb == p.Rgb);
     std::remove(path.c_str());
 
     // A folder that is not there, and a picture whose pixels do not match its size.

@@ -1,7 +1,4 @@
 // End-to-end tests: the real program in its window, compared with the scripted host's pages.
-#if PLOT3D_E2E_PNG
-#include <png.h>
-#endif
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +11,9 @@
 #include "host/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#if PLOT3D_E2E_PNG
+#include "tests/read_png.h"
+#endif
 
 namespace {
 using namespace e2e;
@@ -191,19 +191,16 @@ TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
     const std::string prefix = "plot3d \u2014 saved " + Folder + "/plot3d-";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
     const std::string path = title.substr(title.find(Folder));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    Picture saved;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path, saved, error)) << error;
     const std::vector<int> expected = Expected();
     Page page;
     for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(expected[i]);
     const Picture want = PictureOfPage(page);
-    EXPECT_EQ(image.width, 1280u);
-    EXPECT_EQ(image.height, 960u);
-    EXPECT_TRUE(rgb == want.Rgb) << "the saved picture is not the shown frame";
+    EXPECT_EQ(saved.Width, 1280);
+    EXPECT_EQ(saved.Height, 960);
+    EXPECT_TRUE(saved.Rgb == want.Rgb) << "the saved picture is not the shown frame";
     // Two seconds later the title tells the formula again.
     std::this_thread::sleep_for(2200ms);
     EXPECT_EQ(Title(), "plot3d \u2014 sin x * cos z");
