@@ -13,7 +13,7 @@ PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
 PLAYWRIGHT ?= playwright-core@1.66.1
 
-.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test install package clean
+.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package clean
 
 all: build
 
@@ -78,6 +78,12 @@ web-test: test-build web
 
 bench: test-build
 	./$(BUILD)/plot3d_bench
+
+# How long the web page's event loop is held while a frame of hours draws, and how long a key
+# pressed meanwhile waits: figures to read.
+bench-web: web
+	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST)
 
 # Every fuzzer side by side until stopped, each growing its corpus in $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build

@@ -33,7 +33,9 @@ constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, E
               EventRedraw = 6;
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
 constexpr double IdleWaitMs = 1000;
-constexpr double YieldEveryMs = 40;
+// A busy program gives the page its turn this often; with a part of a row after the last look
+// at the clock, the page is held at most about 30 ms.
+constexpr double YieldEveryMs = 20;
 
 struct WebHost {
     bool Open = false;
