@@ -127,6 +127,54 @@ TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
     ExpectShowsScript("Invert again after full screen and back");
 }
 
+// The same under a window manager: full screen is the manager's, and it frames the window.
+class WindowManagerEndToEnd : public EndToEnd {
+  protected:
+    pid_t Manager = 0;
+    void SetUp() override {
+        Manager = StartWindowManager();
+        ASSERT_GT(Manager, 0) << "the window manager (openbox) did not start";
+        EndToEnd::SetUp();
+        ASSERT_TRUE(WaitManaged(Window)) << "the window manager did not frame the window";
+        // The first size with its frame is taller than the display, and only a window wholly on
+        // the display can be read back: a size and place where the frame fits.
+        Shell("xdotool windowsize --sync " + Window + " 1000 700 windowmove --sync " + Window +
+              " 0 0");
+        ASSERT_TRUE(WaitForSize(Window, 1000, 700));
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        EndWindowManager(Manager);
+    }
+    // Alt+Enter, then the window must take the size `w` x `h` and show the scripted frame.
+    void AltEnter(int w, int h, const std::string& what) {
+        Shell("xdotool key alt+Return");
+        EXPECT_TRUE(WaitForSize(Window, w, h)) << what << ": not " << w << "x" << h;
+        ExpectShowsScript(what);
+    }
+};
+
+TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    ExpectShowsScript("first frame in a framed window");
+    AltEnter(1280, 1024, "full screen under a window manager");
+    AltEnter(1000, 700, "the window again after full screen");
+    // Shapes that fit the display with the frame around them.
+    for (const char* size : {"701 900", "1261 500", "641 481"}) {
+        Shell("xdotool windowsize --sync " + Window + " " + size);
+        ExpectShowsScript((std::string("framed window of ") + size).c_str());
+    }
+    Click(30, 3);
+    ExpectShowsScript("Invert clicked in a resized framed window");
+    MoveTo(100, 100);
+    AltEnter(1280, 1024, "full screen from a resized window");
+    Click(30, 3);
+    ExpectShowsScript("Invert clicked in full screen");
+    MoveTo(100, 100);
+    AltEnter(641, 481, "the resized window again after full screen");
+}
+
 // The title tells the formula as typed, and Scroll mode however it was set.
 TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     auto title = [&] {

@@ -1,7 +1,9 @@
 #include "tests/e2e/harness.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -199,6 +201,112 @@ bool WindowSize(const std::string& window, int& w, int& h) {
     if (!Trapped([&] { return XGetWindowAttributes(X, WindowId(window), &a) != 0; })) return false;
     w = a.width;
     h = a.height;
+    return true;
+}
+
+bool WaitForSize(const std::string& window, int w, int h, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        int ww = 0, wh = 0;
+        if (WindowSize(window, ww, wh) && ww == w && wh == h) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+namespace {
+// The window a window manager names on the root window as its own, when that window exists and
+// names itself too (as the EWMH asks); 0 otherwise.
+::Window SupportingWindow() {
+    const Atom check = XInternAtom(X, "_NET_SUPPORTING_WM_CHECK", False);
+    auto read = [&](::Window of) {
+        ::Window named = 0;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (Trapped([&] {
+                return XGetWindowProperty(X, of, check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success;
+            }) &&
+            count == 1 && format == 32)
+            named = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return named;
+    };
+    const ::Window w = read(DefaultRootWindow(X));
+    return w && read(w) == w ? w : 0;
+}
+
+// Whether a window manager has put the window into a frame of its own and told the frame's
+// extents, and the window is viewable.
+bool Framed(::Window w) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const bool reparented =
+        Trapped([&] { return XQueryTree(X, w, &root, &parent, &children, &count) != 0; }) &&
+        parent != root;
+    if (children) XFree(children);
+    if (!reparented) return false;
+    const Atom extents = XInternAtom(X, "_NET_FRAME_EXTENTS", False);
+    int n = 0;
+    Atom* props = nullptr;
+    Trapped([&] { return (props = XListProperties(X, w, &n)) != nullptr; });
+    const bool told = props && std::find(props, props + n, extents) != props + n;
+    if (props) XFree(props);
+    return told && Viewable(w);
+}
+} // namespace
+
+pid_t StartWindowManager() {
+    if (!X) return -1;
+    pid_t pid = Spawn({"openbox", "--sm-disable"}, SIGKILL);
+    if (pid <= 0) return -1;
+    // It names itself on the root window early in its start, and a window mapped before it
+    // reads its events may never be managed. A window of the harness's own, mapped and framed,
+    // shows that it has got that far (one not framed in time is passed over for a new one).
+    const auto deadline = Clock::now() + 30s;
+    ::Window probe = 0;
+    auto since = Clock::now();
+    for (;;) {
+        if (SupportingWindow()) {
+            if (probe && Clock::now() - since > 2s) {
+                XDestroyWindow(X, probe);
+                probe = 0;
+            }
+            if (!probe) {
+                probe = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 64, 64, 0, 0, 0);
+                XMapWindow(X, probe);
+                XSync(X, False);
+                since = Clock::now();
+            }
+            if (Framed(probe)) break;
+        }
+        if (Clock::now() >= deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
+            if (probe) XDestroyWindow(X, probe);
+            EndWindowManager(pid);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    XDestroyWindow(X, probe);
+    XSync(X, False);
+    return pid;
+}
+
+void EndWindowManager(pid_t& pid) {
+    EndChild(pid, SIGTERM);
+    if (!X) return;
+    const Atom check = XInternAtom(X, "_NET_SUPPORTING_WM_CHECK", False);
+    Trapped([&] { return XDeleteProperty(X, DefaultRootWindow(X), check) != 0; });
+}
+
+bool WaitManaged(const std::string& window, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!Framed(WindowId(window))) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
     return true;
 }
 

@@ -52,6 +52,18 @@ bool FocusWindow(const std::string& window);
 // The window's size in pixels; false when it cannot be read.
 bool WindowSize(const std::string& window, int& w, int& h);
 
+// Waits until the window is `w` x `h`; false when it is not within `timeout`.
+bool WaitForSize(const std::string& window, int w, int h, std::chrono::milliseconds timeout = 10s);
+
+// A window manager (openbox) on the test's display: started, and waited for until it has
+// announced itself on the root window. Returns its pid, or -1 when it did not come.
+pid_t StartWindowManager();
+// Ends it and takes its announcement off the root window, so that the tests after it see a
+// display without a window manager.
+void EndWindowManager(pid_t& pid);
+// Waits until the window manager has taken the window into a frame of its own.
+bool WaitManaged(const std::string& window, std::chrono::milliseconds timeout = 20s);
+
 // The window pixel at the centre of screen pixel (x, y)'s cell, in a window of w x h: the
 // screen fills the largest centred 4:3 rectangle, as the SDL host draws it.
 std::pair<int, int> CellCentre(int w, int h, int x, int y);
