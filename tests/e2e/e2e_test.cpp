@@ -149,7 +149,12 @@ class WindowManagerEndToEnd : public EndToEnd {
     // Alt+Enter, then the window must take the size `w` x `h` and show the scripted frame.
     void AltEnter(int w, int h, const std::string& what) {
         Shell("xdotool key alt+Return");
-        EXPECT_TRUE(WaitForSize(Window, w, h)) << what << ": not " << w << "x" << h;
+        if (!WaitForSize(Window, w, h)) {
+            int sw = 0, sh = 0;
+            WindowSize(Window, sw, sh);
+            ADD_FAILURE() << what << ": the window is " << sw << "x" << sh << ", not " << w << "x"
+                          << h;
+        }
         ExpectShowsScript(what);
     }
 };
