@@ -173,10 +173,12 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     Click(30, 3);
     ExpectShowsScript("Invert clicked in a resized framed window");
     MoveTo(100, 100);
+    ExpectShowsScript("menu bar hidden again");
     AltEnter(1280, 1024, "full screen from a resized window");
     Click(30, 3);
     ExpectShowsScript("Invert clicked in full screen");
     MoveTo(100, 100);
+    ExpectShowsScript("menu bar hidden again");
     AltEnter(641, 481, "the resized window again after full screen");
 }
 
