@@ -5,32 +5,9 @@
 //   node tests/web/event_gap.cjs WEB_DIST [SECONDS [FORMULA]]
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
-const { chromium } = require('playwright-core');
-const http = require('http');
-const fs = require('fs');
-const path = require('path');
+const { serve, launch } = require('./page.cjs');
 
 const [dist, seconds = '4', formula = 'x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x'] = process.argv.slice(2);
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':'))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('chromium not found on PATH');
-}
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // Keys as a real keyboard sends them, [code, key, shift] each, in one go.
 function keys(page, list) {
@@ -69,12 +46,7 @@ function percentile(sorted, p) {
 
 async function main() {
   const server = await serve(dist);
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: findChromium(), headless: true,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
-           '--disable-sync', ...(root ? ['--no-sandbox'] : [])],
-  });
+  const browser = await launch();
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
     await page.goto(`http://127.0.0.1:${server.address().port}/`);

@@ -4,8 +4,7 @@
 //   node tests/web/web_test.cjs WEB_DIST RENDERER
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
 'use strict';
-const { chromium } = require('playwright-core');
-const http = require('http');
+const { serve, launch } = require('./page.cjs');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -15,26 +14,6 @@ const [dist, renderer] = process.argv.slice(2);
 const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
 let passed = 0, failed = 0;
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':'))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('chromium not found on PATH');
-}
-
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
-    fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // The scripted host's page after the formula and the actions.
 function expected(formula, actions) {
@@ -184,13 +163,7 @@ async function main() {
   else { failed++; console.log('not ok - the page is over 150 KB compressed'); }
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: findChromium(), headless: true,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
-           '--disable-sync', '--enable-precise-memory-info', '--js-flags=--expose-gc',
-           ...(root ? ['--no-sandbox'] : [])],
-  });
+  const browser = await launch(['--enable-precise-memory-info', '--js-flags=--expose-gc']);
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
     const started = Date.now();

@@ -1,0 +1,41 @@
+// What the browser scripts share: the web page served from its folder on the loopback, and a
+// headless Chromium found on PATH. (playwright-core must be on NODE_PATH.)
+'use strict';
+const { chromium } = require('playwright-core');
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':'))
+    for (const name of ['chromium', 'chromium-browser'])
+      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error('chromium not found on PATH');
+}
+
+// Serves the folder on 127.0.0.1 at a free port; resolves to the server.
+function serve(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Headless Chromium without its background traffic; the sandbox is given up only as root,
+// where Chromium will not start with it.
+function launch(extraArgs = []) {
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  return chromium.launch({
+    executablePath: findChromium(), headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run',
+           '--disable-sync', ...extraArgs, ...(root ? ['--no-sandbox'] : [])],
+  });
+}
+
+module.exports = { serve, launch };
