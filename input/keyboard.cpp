@@ -1,6 +1,6 @@
 #include "input/keyboard.h"
 
-#include "host/host.h"
+#include "shell/host.h"
 #include "input/devices.h"
 
 namespace {

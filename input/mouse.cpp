@@ -1,9 +1,8 @@
 #include "input/mouse.h"
 
-#include <algorithm>
-
-#include "host/host.h"
 #include "input/devices.h"
+#include "input/reports.h"
+#include "shell/host.h"
 
 std::uint16_t MouseReset() {
     const std::uint16_t buttons = HostMouseButtons();
@@ -26,8 +25,7 @@ void MouseHide() {
 
 void MouseMoveTo(int x, int y) {
     if (!Mouse.Installed) return;
-    Mouse.X = std::clamp(x, 0, 639);
-    Mouse.Y = std::clamp(y, 0, 199);
+    ReportPointer(x, y);
     HostMovePointer(Mouse.X, Mouse.Y);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host.h"
+#include "shell/host.h"
 #include "shell/runtime.h"
 
 GraphicsDevice Graphics;

@@ -1,7 +1,7 @@
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
-#include "host/host.h"
+#include "shell/host.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "host/host.h"
+#include "shell/host.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/reference.h"

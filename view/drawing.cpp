@@ -18,7 +18,7 @@
 
 #include "formula/formula.h"
 #include "formula/rows.h"
-#include "host/host.h"
+#include "shell/host.h"
 #include "shell/graphics.h"
 #include "shell/shell.h"
 #include "view/view.h"

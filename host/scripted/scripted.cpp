@@ -1,6 +1,6 @@
 #include "host/scripted/scripted.h"
 
-#include "host/host.h"
+#include "shell/host.h"
 #include "shell/shell.h"
 
 ScriptedHostState Scripted;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "shell/host.h"
 #include "input/devices.h"
 #include "input/keycodes.h"
 #include "shell/graphics.h"

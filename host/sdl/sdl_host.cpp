@@ -10,7 +10,6 @@
 #include <ctime>
 #include <string>
 
-#include "host/host.h"
 #include "host/keymap.h"
 #include "host/keyqueue.h"
 #include "host/letterbox.h"
@@ -21,7 +20,9 @@
 #include "host/title.h"
 #include "host/typematic.h"
 #include "input/devices.h"
+#include "input/reports.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 #include "texts/cp866.h"
 
 namespace {
@@ -180,8 +181,8 @@ void PointerToScreen(int wx, int wy) {
     OutputScale(sx, sy);
     const Letterbox r = ScreenRect();
     const double px = wx * sx - r.X, py = wy * sy - r.Y;
-    Mouse.X = std::clamp(static_cast<int>(px * ScreenWidth / r.W), 0, ScreenWidth - 1);
-    Mouse.Y = std::clamp(static_cast<int>(py * ScreenHeight / r.H), 0, ScreenHeight - 1);
+    ReportPointer(static_cast<int>(px * ScreenWidth / r.W),
+                  static_cast<int>(py * ScreenHeight / r.H));
 }
 
 // Alt+Enter: full screen and back. Without a window manager the window itself is moved over
@@ -253,10 +254,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         if (!e.repeat) ToggleFullScreen();
         return;
     }
-    if (mod & KMOD_NUM)
-        Bios.Flags |= NumLockBit;
-    else
-        Bios.Flags &= static_cast<std::uint8_t>(~NumLockBit);
+    ReportNumLock((mod & KMOD_NUM) != 0);
     const KeyModifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, alt,
                             (mod & KMOD_NUM) != 0};
     const PcKey pc = FromScancode(e.keysym.scancode);
@@ -594,7 +592,7 @@ void HostPoll(PollKind kind) {
         return;
     }
     if (kind == PollKind::Mouse) {
-        Mouse.ButtonWord = Host.Buttons.WordAtPoll(now);
+        ReportButtons(Host.Buttons.WordAtPoll(now));
         return;
     }
     if (!any && !BiosKeyWaiting()) {

@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host.h"
 #include "host/keymap.h"
 #include "host/keyqueue.h"
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
 #include "input/devices.h"
+#include "input/reports.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 #include "texts/cp866.h"
 
 // The page's side: see host/web/shell.html.
@@ -73,10 +74,7 @@ bool TakeEvents() {
             switch (e[0]) {
             case EventKey: OnKey(e[1], e[2], e[3]); break;
             case EventScrollLock: BiosToggleScrollLock(); break;
-            case EventMove:
-                Mouse.X = std::clamp(e[1], 0, ScreenWidth - 1);
-                Mouse.Y = std::clamp(e[2], 0, ScreenHeight - 1);
-                break;
+            case EventMove: ReportPointer(e[1], e[2]); break;
             case EventDown:
             case EventUp:
                 Host.Buttons.Change(static_cast<std::uint16_t>(e[1]), e[0] == EventDown);
@@ -143,7 +141,7 @@ void HostPoll(PollKind kind) {
         return;
     }
     if (kind == PollKind::Mouse) {
-        Mouse.ButtonWord = Host.Buttons.WordAtPoll(static_cast<std::uint64_t>(now));
+        ReportButtons(Host.Buttons.WordAtPoll(static_cast<std::uint64_t>(now)));
         return;
     }
     if (!any && !BiosKeyWaiting()) {
