@@ -20,7 +20,7 @@
 #include "formula/rows.h"
 #include "shell/host.h"
 #include "shell/graphics.h"
-#include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "view/view.h"
 
 long long SurfacePoints;

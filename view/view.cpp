@@ -2,7 +2,7 @@
 
 #include "input/mouse.h"
 #include "shell/graphics.h"
-#include "shell/shell.h"
+#include "shell/shell_state.h"
 #include "view/view.h"
 
 ViewStateRecord ViewState;
