@@ -20,34 +20,44 @@ using namespace e2e;
 
 TEST_F(EndToEnd, TypedFormulaGivesTheScriptedFirstFrame) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame of sin x * cos z");
-    Keys("F3", {"F3"});
+    Keys({{"F3", "F3"}});
     TypeText("x^2/9 - z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("F3 with x^2/9 - z");
 }
 
 TEST_F(EndToEnd, KeypadGreyKeysAndScrollLock) {
     TypeText("x*z/5");
-    Keys("Return", {"Enter"});
-    Keys("KP_Left KP_Up KP_Home KP_Next", {"Left", "Up", "Home", "PgDn"}); // Num Lock off
+    Keys({{"Return", "Enter"}});
+    // Num Lock off: the keypad's arrows.
+    Keys({{"KP_Left", "Left"}, {"KP_Up", "Up"}, {"KP_Home", "Home"}, {"KP_Next", "PgDn"}});
     ExpectShowsScript("keypad with Num Lock off");
-    Keys("Num_Lock KP_Right KP_Down KP_Prior",
-         {"", "Right", "Down", "PgUp"}); // Num Lock on: digits
+    // Num Lock on: digits.
+    Keys({{"Num_Lock"}, {"KP_Right", "Right"}, {"KP_Down", "Down"}, {"KP_Prior", "PgUp"}});
     ExpectShowsScript("keypad with Num Lock on");
-    Keys("Num_Lock Left Down KP_Multiply KP_Add KP_Subtract KP_Subtract",
-         {"", "Left", "Down", "Star", "Plus", "Minus", "Minus"});
+    Keys({{"Num_Lock"},
+          {"Left", "Left"},
+          {"Down", "Down"},
+          {"KP_Multiply", "Star"},
+          {"KP_Add", "Plus"},
+          {"KP_Subtract", "Minus"},
+          {"KP_Subtract", "Minus"}});
     ExpectShowsScript("grey arrows and keypad operators");
-    Keys("minus asterisk plus", {}); // the main keyboard's minus, star and plus do nothing
-    Keys("Scroll_Lock Right Right KP_Prior", {"ScrollLock", "Right", "Right", "PgUp"});
+    // The main keyboard's minus, star and plus do nothing.
+    Keys({{"minus"}, {"asterisk"}, {"plus"}});
+    Keys({{"Scroll_Lock", "ScrollLock"},
+          {"Right", "Right"},
+          {"Right", "Right"},
+          {"KP_Prior", "PgUp"}});
     ExpectShowsScript("Scroll Lock turns Left and Right into shifts");
-    Keys("Scroll_Lock", {"ScrollLock"});
+    Keys({{"Scroll_Lock", "ScrollLock"}});
 }
 
 TEST_F(EndToEnd, MenuBarInvertAndExit) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     MoveTo(100, 0);
     ExpectShowsScript("menu bar at the top line");
     Click(30, 3);
@@ -61,24 +71,24 @@ TEST_F(EndToEnd, MenuBarInvertAndExit) {
 
 TEST_F(EndToEnd, HelpOptionsAndInput) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
-    Keys("F1", {"F1"});
+    Keys({{"Return", "Enter"}});
+    Keys({{"F1", "F1"}});
     ExpectShowsScript("Help window");
     MoveTo(100, 100); // out of the window: it closes
     ExpectShowsScript("Help closed by the pointer");
-    Keys("F2 space", {"F2", "Space"});
+    Keys({{"F2", "F2"}, {"space", "Space"}});
     TypeText("0.3");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("Options after an edit");
-    Keys("Escape", {"Esc"});
+    Keys({{"Escape", "Esc"}});
     ExpectShowsScript("denser mesh after Options");
-    Keys("F3", {"F3"});
+    Keys({{"F3", "F3"}});
     ExpectShowsScript("formula window over the picture");
 }
 
 TEST_F(EndToEnd, CloseButtonInTheMiddleOfADialogEndsWithZero) {
     TypeText("x");
-    Keys("Return F2", {"Enter", "F2"});
+    Keys({{"Return", "Enter"}, {"F2", "F2"}});
     ExpectShowsScript("Options window");
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
@@ -86,7 +96,7 @@ TEST_F(EndToEnd, CloseButtonInTheMiddleOfADialogEndsWithZero) {
 
 TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     TypeText("x*z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame");
     // The smallest steps the Options window takes: a frame of millions of millions of points.
     Shell("xdotool key --delay 40 F2 space");
@@ -106,7 +116,7 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
 // layout follows the window's real size at every showing.
 TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     // Shapes whose picture keeps a window pixel for every screen pixel (at least 640 x 200):
     // the screenshot is read at the centres of the screen pixels' cells.
     for (const char* size : {"1000 700", "701 900", "1279 500", "641 481"}) {
@@ -117,10 +127,10 @@ TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
     ExpectShowsScript("Invert clicked in a resized window");
     MoveTo(100, 100);
     // Alt+Enter without a window manager: the whole display, then the window as it was.
-    Keys("alt+Return", {""});
+    Keys({{"alt+Return"}});
     EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
               "  Geometry: 1280x1024\n");
-    Keys("alt+Return", {""});
+    Keys({{"alt+Return"}});
     EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
               "  Geometry: 641x481\n");
     Click(30, 3);
@@ -161,7 +171,7 @@ class WindowManagerEndToEnd : public EndToEnd {
 
 TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame in a framed window");
     AltEnter(1280, 1024, "full screen under a window manager");
     AltEnter(1000, 700, "the window again after full screen");
@@ -196,9 +206,9 @@ TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     };
     EXPECT_EQ(Shell("xdotool getwindowname " + Window), "plot3d\n");
     TypeText("x^2 /  9");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9");
-    Keys("Scroll_Lock", {"ScrollLock"});
+    Keys({{"Scroll_Lock", "ScrollLock"}});
     EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9 \u2014 Scroll");
     Click(300, 3); // the menu's "Scroll" turns it off again
     MoveTo(100, 100);
@@ -241,7 +251,7 @@ class SavingEndToEnd : public EndToEnd {
 TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
 #if PLOT3D_E2E_PNG
     TypeText("sin x * cos z");
-    Keys("Return F12", {"Enter", ""}); // F12 reaches no program key
+    Keys({{"Return", "Enter"}, {"F12"}}); // F12 reaches no program key
     const std::string title = WaitForTitle("plot3d \u2014 saved ");
     const std::string prefix = "plot3d \u2014 saved " + Folder + "/plot3d-";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -277,11 +287,11 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
         EndToEnd::SetUp();
     }
     TypeText("x*z");
-    Keys("Return F12", {"Enter", ""});
+    Keys({{"Return", "Enter"}, {"F12"}});
     const std::string title = WaitForTitle("plot3d \u2014 the picture could not be saved in ");
     EXPECT_EQ(title.rfind("plot3d \u2014 the picture could not be saved in " + folder, 0), 0u)
         << title;
-    Keys("KP_Multiply", {"Star"});
+    Keys({{"KP_Multiply", "Star"}});
     ExpectShowsScript("the program goes on after a failed save");
     EXPECT_EQ(Shell("ls -A " + Folder), "");
 }
@@ -321,7 +331,7 @@ TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
 
     StartProgram();
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     kill(Program, signal);
     EXPECT_EQ(WaitExit(), 0) << "waiting for a command";
 }
@@ -345,9 +355,11 @@ class GermanLayout : public EndToEnd {
 
 TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
     TypeText("x");
-    Keys("ISO_Level3_Shift+q ISO_Level3_Shift+8 ISO_Level3_Shift+9 ISO_Level3_Shift+ssharp",
-         {"text:@", "text:[", "text:]", "text:\\"});
-    Keys("alt+q alt+8", {"", ""});
+    Keys({{"ISO_Level3_Shift+q", "text:@"},
+          {"ISO_Level3_Shift+8", "text:["},
+          {"ISO_Level3_Shift+9", "text:]"},
+          {"ISO_Level3_Shift+ssharp", "text:\\"}});
+    Keys({{"alt+q"}, {"alt+8"}});
 }
 
 TEST(Terminal, ArgumentBannerAndNoDisplay) {

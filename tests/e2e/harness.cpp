@@ -432,22 +432,15 @@ bool EndToEnd::Refind() {
     return true;
 }
 
-void EndToEnd::Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
-    std::vector<std::string> keys;
-    for (std::size_t at = 0; at < xdotoolKeys.size();) {
-        const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
-        if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
-        at = end + 1;
-    }
-    ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        Shell("xdotool key " + keys[i]);
-        if (!actions.empty() && !actions[i].empty()) {
-            const auto steps = ParseAction(actions[i]);
-            ASSERT_TRUE(steps) << actions[i];
+void EndToEnd::Keys(std::initializer_list<KeyStep> keys) {
+    for (const KeyStep& k : keys) {
+        Shell("xdotool key " + k.Key);
+        if (!k.Action.empty()) {
+            const auto steps = ParseAction(k.Action);
+            ASSERT_TRUE(steps) << k.Action;
             Add(Script, *steps);
         }
-        ExpectShowsScript("after " + keys[i]);
+        ExpectShowsScript("after " + k.Key);
         if (HasFailure()) return; // the keys after it would only fail too, each after a wait
     }
 }
