@@ -98,16 +98,22 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     TypeText("x*z");
     Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame");
+    const std::vector<int> lastFrame = Expected();
     // The smallest steps the Options window takes: a frame of millions of millions of points.
-    Shell("xdotool key --delay 40 F2 space");
-    Shell("xdotool type --delay 40 .00001");
-    Shell("xdotool key --delay 40 Return Down space");
-    Shell("xdotool type --delay 40 .00001");
-    Shell("xdotool key --delay 40 Return Escape");
-    std::this_thread::sleep_for(300ms);
-    // While it draws, the window still shows the last frame and takes events.
-    ExpectShows(Expected(), "the last frame during the long one");
-    Shell("xdotool key Scroll_Lock");
+    Keys({{"F2", "F2"}, {"space", "Space"}});
+    TypeText(".00001");
+    Keys({{"Return", "Enter"}, {"Down", "Down"}, {"space", "Space"}});
+    TypeText(".00001");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("Options with the smallest steps");
+    // Esc closes the window and starts the long frame (the scripted host is not given it: it
+    // would draw the frame). Once the window shows the last frame again, the program is in it.
+    Shell("xdotool key Escape");
+    ExpectShows(lastFrame, "the last frame as the long one starts", 20s);
+    // A busy program that did not answer would leave the picture as it was laid out before:
+    // only one that takes the resize in the middle of the frame lays it out anew.
+    Shell("xdotool windowsize --sync " + Window + " 1000 700");
+    ExpectShows(lastFrame, "the last frame in the window resized during the long one", 20s);
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
 }
