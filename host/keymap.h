@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 
 // A key as the host sees it, told by its place on a US keyboard.
 enum class PcKey : std::uint8_t {

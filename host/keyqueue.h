@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "input/devices.h"
+#include "input/reports.h"
 
 struct KeyQueue {
     // Far more than anyone types during one frame; beyond it keystrokes are lost, as the BIOS

@@ -103,6 +103,35 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     EXPECT_GT(y, 8); // no menu bar
 }
 
+// The program reads the pointer as the driver's 16-bit words: a step past an edge (-5 is
+// 65531) acts as the position the host reports for it, clamped to the screen.
+TEST_F(InputTest, AMouseStepPastAnEdgeActsAsTheWordTheProgramReads) {
+    const struct {
+        int X, Y, SameAsX, SameAsY;
+    } cases[] = {
+        {-5, 100, 639, 100},         // the right zone, not the left
+        {700, 100, 639, 100},        //
+        {320, -3, 320, 199},         // the bottom zone, not the menu bar
+        {320, 250, 320, 199},        //
+        {65536 + 10, 100, 10, 100},  // the left zone
+        {-65536 + 300, 20, 300, 20}, // the top zone
+    };
+    auto run = [](int x, int y) {
+        ResetProgramAndHost();
+        std::vector<ScriptStep> s = WithFormula("x*z");
+        Add(s, {MouseAt(x, y, 1), MouseAt(x, y, 0)});
+        RunScript(s);
+        return std::pair{Scripted.FlipCount, Shown()};
+    };
+    for (const auto& c : cases) {
+        const auto [flips, page] = run(c.X, c.Y);
+        const auto [sameFlips, samePage] = run(c.SameAsX, c.SameAsY);
+        EXPECT_GT(flips, 1) << c.X << "," << c.Y; // it acted
+        EXPECT_EQ(flips, sameFlips) << c.X << "," << c.Y;
+        EXPECT_TRUE(SamePage(page, samePage)) << c.X << "," << c.Y;
+    }
+}
+
 KeyModifiers Mods(bool shift = false, bool ctrl = false, bool alt = false, bool num = false) {
     return {shift, ctrl, alt, num};
 }

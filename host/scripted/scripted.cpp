@@ -1,5 +1,6 @@
 #include "host/scripted/scripted.h"
 
+#include "input/mouse.h"
 #include "shell/host.h"
 #include "shell/shell.h"
 
@@ -10,10 +11,12 @@ void ApplyStep(const ScriptStep& s) {
     switch (s.What) {
     case ScriptStep::Kind::Key: BiosStoreKey(s.Key); break;
     case ScriptStep::Kind::Mouse:
-        if (Mouse.Installed) {
-            Mouse.X = s.X;
-            Mouse.Y = s.Y;
-            Mouse.ButtonWord = s.Buttons;
+        if (MouseDriverInstalled()) {
+            // The program reads the position as the driver's 16-bit words, in which -5 is
+            // 65531, beyond the right edge. Past an edge every position acts as the edge does,
+            // so the word, clamped to the screen, acts as the step's numbers always have.
+            ReportPointer(static_cast<std::uint16_t>(s.X), static_cast<std::uint16_t>(s.Y));
+            ReportButtons(s.Buttons);
         }
         break;
     case ScriptStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
@@ -30,10 +33,10 @@ void HostPoll(PollKind kind) {
     if (kind == PollKind::Mouse) {
         if (Scripted.Clicks > 0) {
             --Scripted.Clicks;
-            Mouse.ButtonWord = 1;
+            ReportButtons(1);
             Scripted.ClickReported = true;
         } else if (Scripted.ClickReported) {
-            Mouse.ButtonWord = 0;
+            ReportButtons(0);
             Scripted.ClickReported = false;
         }
         return;
