@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "tests/harness.h"
+#include "tools/actions.h"
 
 namespace {
 class InputTest : public ProgramTest {};
@@ -252,6 +253,52 @@ TEST(KeyMap, AltDigitsCtrlPunctuationAndCtrlKeypadOperators) {
         EXPECT_FALSE(TranslateKey(k, Mods(false, false, true)).Reported);
         EXPECT_TRUE(TranslateKey(k, Mods(true)).Reported);
     }
+}
+
+// The scripted keystrokes come from the key table: each character a US keyboard types has one
+// key, whose scan code is the one a real host reports for that key with Shift or without.
+TEST(KeyMap, EveryUsCharacterHasOneKeyAndItsRealScanCode) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const PcKey key = UsKeyFor(static_cast<char>(c));
+        ASSERT_TRUE(TypesText(key)) << c;
+        const Keystroke k = KeystrokeFor(static_cast<char>(c));
+        EXPECT_EQ(k.Char, c);
+        const bool shifted = KeyInfoOf(key).Plain != c;
+        EXPECT_EQ(k.Scan, TranslateKey(key, Mods(shifted)).Key.Scan) << c;
+        int keys = 0;
+        for (int i = 0; i < PcKeyCount; ++i) {
+            const KeyInfo& info = KeyInfoOf(static_cast<PcKey>(i));
+            keys += info.Kind == KeyKind::Text && (info.Plain == c || info.Shifted == c);
+        }
+        EXPECT_EQ(keys, 1) << c;
+    }
+    for (const char c : {'\r', '\b', '\x1b', '\t'})
+        EXPECT_EQ(KeystrokeFor(c).Scan, TranslateKey(UsKeyFor(c), Mods()).Key.Scan) << int(c);
+    EXPECT_EQ(KeystrokeFor('\x80').Scan, 0); // no key: the character alone
+    EXPECT_EQ(UsKeyFor(0), PcKey::None);
+}
+
+// The renderer's key words, as its manual lists them: what each puts in the BIOS buffer.
+TEST(KeyMap, TheRenderersKeyWords) {
+    const struct {
+        const char* Word;
+        std::uint8_t Scan, Char;
+    } words[] = {
+        {"Enter", 0x1C, 13},  {"Esc", 0x01, 27},      {"F1", 0x3B, 0},     {"F2", 0x3C, 0},
+        {"F3", 0x3D, 0},      {"Left", 0x4B, 0},      {"Right", 0x4D, 0},  {"Up", 0x48, 0},
+        {"Down", 0x50, 0},    {"Home", 0x47, 0},      {"End", 0x4F, 0},    {"PgUp", 0x49, 0},
+        {"PgDn", 0x51, 0},    {"Star", 0x37, '*'},    {"Plus", 0x4E, '+'}, {"Minus", 0x4A, '-'},
+        {"Space", 0x39, ' '}, {"Backspace", 0x0E, 8},
+    };
+    for (const auto& w : words) {
+        const auto steps = ParseAction(w.Word);
+        ASSERT_TRUE(steps && steps->size() == 1) << w.Word;
+        EXPECT_EQ((*steps)[0].What, ScriptStep::Kind::Key) << w.Word;
+        EXPECT_EQ((*steps)[0].Key.Scan, w.Scan) << w.Word;
+        EXPECT_EQ((*steps)[0].Key.Char, w.Char) << w.Word;
+    }
+    for (const char* other : {"F4", "enter", "Tab", "", "Left "})
+        EXPECT_FALSE(ParseAction(other)) << other;
 }
 
 TEST(KeyMap, RightAltTypesTheLayoutsTextOrActsAsAlt) {
