@@ -386,25 +386,35 @@ TEST_F(InputTest, ABurstTypedDuringAFrameIsDroppedWhole) {
     EXPECT_EQ(Scripted.FlipCount, flips); // none of them turned the picture
 }
 
-TEST_F(InputTest, ABurstOfFortyKeystrokesReachesTheFormulaWindowWhole) {
-    // 35 characters, four Backspaces and Enter: the text typed is x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8.
-    const std::vector<ScriptStep> burst = Type("x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r");
-    ASSERT_EQ(burst.size(), 40u);
-    RunScript(burst); // one keystroke at each poll
-    ASSERT_GT(Formula.TokenCount, 0);
-    const Page oneByOne = Shown();
+// A burst handed to the host at once reaches the formula window whole, as if typed one key a
+// poll: forty keystrokes, three hundred (more than the host once kept), and a paste of four
+// thousand. Each ends in the same 40: 35 characters, four Backspaces and Enter.
+TEST_F(InputTest, ABurstReachesTheFormulaWindowWhole) {
+    const std::string tail = "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r";
+    ASSERT_EQ(tail.size(), 40u);
+    for (const std::size_t size : {40, 300, 4000}) {
+        std::string text;
+        while (text.size() + tail.size() < size) text += "x\b"; // types nothing in the end
+        const std::vector<ScriptStep> burst = Type(text + tail);
+        ASSERT_EQ(burst.size(), size);
+        ResetProgramAndHost();
+        RunScript(burst); // one keystroke at each poll
+        ASSERT_GT(Formula.TokenCount, 0);
+        const Page oneByOne = Shown();
 
-    ResetProgramAndHost();
-    Burst.Forget();
-    for (const ScriptStep& s : burst) Burst.Add(s.Key);
-    Scripted.Watch = DeliverBurst;
-    RunScript({});
-    EXPECT_TRUE(Burst.Empty());
-    EXPECT_EQ(Shown(), oneByOne);
+        ResetProgramAndHost();
+        Burst.Forget();
+        for (const ScriptStep& s : burst) ASSERT_TRUE(Burst.Add(s.Key));
+        Scripted.Watch = DeliverBurst;
+        RunScript({});
+        EXPECT_TRUE(Burst.Empty()) << size;
+        EXPECT_EQ(FormulaText, "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8") << size;
+        EXPECT_TRUE(SamePage(Shown(), oneByOne)) << size;
+    }
 
     // Straight into the BIOS buffer, the burst loses all but 15 keystrokes, Enter among them.
     ResetProgramAndHost();
-    for (const ScriptStep& s : burst) BiosStoreKey(s.Key);
+    for (const ScriptStep& s : Type(tail)) BiosStoreKey(s.Key);
     RunScript({});
     EXPECT_EQ(Formula.TokenCount, 0);
 }
