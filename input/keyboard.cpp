@@ -1,7 +1,7 @@
 #include "input/keyboard.h"
 
-#include "shell/host.h"
 #include "input/devices.h"
+#include "shell/host.h"
 
 namespace {
 Keystroke WaitForKeystroke() {

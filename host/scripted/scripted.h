@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/host.h"
-#include "input/devices.h"
 #include "input/keycodes.h"
+#include "input/reports.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 
 struct ScriptStep {
     enum class Kind { Key, Mouse, ScrollLock } What;

@@ -13,7 +13,6 @@
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
-#include "input/devices.h"
 #include "input/reports.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
