@@ -7,22 +7,11 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include "shell/host.h"
 
 namespace {
 #if PLOT3D_THREADS
-int AvailableProcessors() {
-#if defined(__linux__)
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 // The helpers sleep on a condition variable between jobs, and nothing spins while the program
 // waits.
 struct PartPool {
@@ -123,7 +112,7 @@ void RunWithHelpers(long long parts, int helpers, PartFn run) {
 #endif
 } // namespace
 
-void RunParts(long long parts, int threads, PartFn run) {
+void RunParts(long long parts, [[maybe_unused]] int threads, PartFn run) {
 #if PLOT3D_THREADS
     if (threads > 1) {
         RunWithHelpers(parts, threads - 1, run);
@@ -138,7 +127,7 @@ void RunParts(long long parts, int threads, PartFn run) {
 
 int PoolThreadsOffered() {
 #if PLOT3D_THREADS
-    return std::min(AvailableProcessors(), MostPoolThreads);
+    return std::clamp(HostProcessors(), 1, MostPoolThreads);
 #else
     return 1;
 #endif
