@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,9 +299,10 @@ void Register() {
         for (int i = 0; i < 4; ++i) {
             const BenchFormula& f = Formulas[i];
             const std::string tail = std::string("/") + m.Name + "/" + f.Name;
-            benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
-                ->Unit(benchmark::kMicrosecond);
+            // The plain frame first: the others are shown as ratios to it.
             benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
                 ->Unit(benchmark::kMicrosecond);
             for (const FramePath& p : FramePaths)
                 benchmark::RegisterBenchmark(("frame/" + std::string(p.Name) + tail).c_str(),
@@ -316,19 +318,49 @@ void Register() {
                 ->Iterations(3);
 }
 
-// Prints the runs as usual and keeps their times, for the ratios at the end.
-struct RatioReporter : benchmark::ConsoleReporter {
+// Shows the runs in the format the library's flags ask for (--benchmark_format and the rest),
+// adding to each frame of the program its ratio to the plain frame of the same mesh and
+// formula ("x plain", when that frame ran first); on the console it also prints the ratios as
+// a table at the end.
+struct RatioReporter : benchmark::BenchmarkReporter {
+    std::unique_ptr<benchmark::BenchmarkReporter> Shown{benchmark::CreateDefaultDisplayReporter()};
     std::map<std::string, double> Seconds; // per iteration
+
+    bool ReportContext(const Context& context) override { return Shown->ReportContext(context); }
+    void Finalize() override { Shown->Finalize(); }
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // One time per benchmark: the run itself, or the median of its repetitions.
-        for (const Run& r : runs)
+        std::vector<Run> shown = runs;
+        for (Run& r : shown) {
+            const double seconds =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            // One time per benchmark: the run itself, or the median of its repetitions.
             if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) ||
                 (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median"))
-                Seconds[r.run_name.str()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                Seconds[r.run_name.str()] = seconds;
+            const std::string name = r.run_name.str();
+            const double plain = PlainSeconds(name);
+            if (plain > 0 && r.aggregate_unit != benchmark::StatisticUnit::kPercentage)
+                r.counters["x plain"] = seconds / plain;
+        }
+        Shown->ReportRuns(shown);
     }
+
+    // The median time of the plain frame that `name` (frame/PATH/MESH/FORMULA) is compared
+    // with; 0 when there is none.
+    double PlainSeconds(const std::string& name) const {
+        if (name.rfind("frame/", 0) != 0 || name.rfind("frame/native/", 0) == 0) return 0;
+        const std::size_t mesh = name.find('/', 6);
+        if (mesh == std::string::npos) return 0;
+        const auto plain = Seconds.find("frame/native" + name.substr(mesh));
+        return plain == Seconds.end() ? 0 : plain->second;
+    }
+
+    bool OnConsole() const {
+        return dynamic_cast<const benchmark::ConsoleReporter*>(Shown.get()) != nullptr;
+    }
+
     void PrintRatios() const {
+        if (!OnConsole()) return;
         bool header = false;
         for (const Mesh& m : Meshes)
             for (const BenchFormula& f : Formulas) {
@@ -360,6 +392,7 @@ struct RatioReporter : benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     Register();
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
