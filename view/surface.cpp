@@ -1,6 +1,7 @@
 // The surface: two families of mesh lines, each row evaluated by the row evaluator and put by a
 // row kernel, in parts of a bounded time on the threads of the pool.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "formula/formula.h"
@@ -29,8 +30,16 @@ struct Family {
     std::vector<double> Running, Fixed, HRunning, VRunning;
     RowEvaluator Rows;
     ProjectFn Project;
+    // Rows whose running part is kept whole are drawn one item a part of a row. Longer ones
+    // are swept: an item is a part of the sequence for a group of rows, gone through block by
+    // block, every row of the group for each block, so that the running part of a block is
+    // computed once for the group.
+    bool Swept;
+    int PartPoints;  // points of a part
     int Parts;       // parts of each row
-    long long Items; // rows x parts
+    int RowsPerItem; // rows of a group (1 when not swept)
+    int Groups;      // groups of rows
+    long long Items; // groups x parts
 };
 
 // The terms of x (isX) or of z at c.
@@ -70,7 +79,6 @@ struct DrawerScratch {
 
 struct SurfaceFrame {
     Family Families[2];
-    int PartPoints;
     long long Items; // both families
     std::uint8_t* Page;
 };
@@ -80,8 +88,19 @@ struct SurfaceFrame {
 SurfaceFrame Frame;
 std::vector<DrawerScratch> Scratch;
 
-// Evaluates, projects and puts part `item` of the frame: family by family, row by row, part by
-// part; on the scratch of `worker`.
+// Evaluates, projects and puts the points first .. first + count - 1 of row `row`.
+void DrawPoints(const Family& f, DrawerScratch& s, int row, int first, int count,
+                std::uint8_t* page) {
+    const double fixed = f.Fixed[static_cast<std::size_t>(row)];
+    f.Rows.StartRow(s.Rows, fixed);
+    f.Rows.EvaluatePart(s.Rows, first, count, s.Y.data());
+    const ProjectionTerms fixedTerms = TermsOf(ViewState, !f.AlongX, fixed);
+    f.Project(MakeRowProjection(fixedTerms, SurfaceColour), count, s.Y.data(),
+              f.HRunning.data() + first, f.VRunning.data() + first, page);
+}
+
+// Evaluates, projects and puts item `item` of the frame: family by family; in a family row by
+// row, part by part, or, when swept, part by part, group by group; on the scratch of `worker`.
 void DrawItem(long long item, int worker) {
     const SurfaceFrame& frame = Frame;
     DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
@@ -90,16 +109,24 @@ void DrawItem(long long item, int worker) {
         item -= f->Items;
         f = &frame.Families[1];
     }
-    const long long row = item / f->Parts;
-    const int part = static_cast<int>(item % f->Parts);
     const int n = static_cast<int>(f->Running.size());
-    const int first = part * frame.PartPoints, count = std::min(frame.PartPoints, n - first);
-    const double fixed = f->Fixed[static_cast<std::size_t>(row)];
-    f->Rows.StartRow(s.Rows, fixed);
-    f->Rows.EvaluatePart(s.Rows, first, count, s.Y.data());
-    const ProjectionTerms fixedTerms = TermsOf(ViewState, !f->AlongX, fixed);
-    f->Project(MakeRowProjection(fixedTerms, SurfaceColour), count, s.Y.data(),
-               f->HRunning.data() + first, f->VRunning.data() + first, frame.Page);
+    if (!f->Swept) {
+        const int row = static_cast<int>(item / f->Parts);
+        const int part = static_cast<int>(item % f->Parts);
+        const int first = part * f->PartPoints, count = std::min(f->PartPoints, n - first);
+        DrawPoints(*f, s, row, first, count, frame.Page);
+        return;
+    }
+    const int part = static_cast<int>(item / f->Groups);
+    const int group = static_cast<int>(item % f->Groups);
+    const int first = part * f->PartPoints, end = std::min(first + f->PartPoints, n);
+    const int rowFirst = group * f->RowsPerItem;
+    const int rowEnd = std::min(rowFirst + f->RowsPerItem, static_cast<int>(f->Fixed.size()));
+    for (int block = first; block < end; block += RowEvaluator::BlockPoints) {
+        const int count = std::min(RowEvaluator::BlockPoints, end - block);
+        for (int row = rowFirst; row < rowEnd; ++row)
+            DrawPoints(*f, s, row, block, count, frame.Page);
+    }
 }
 } // namespace
 
@@ -129,15 +156,33 @@ void DrawSurface() {
                    : static_cast<int>(std::clamp(PartNanoseconds / cost, double{MinPartPoints},
                                                  double{MaxPartPoints}));
     part = std::max(1, std::min(part, std::max(longest, 1)));
-    frame.PartPoints = part;
     frame.Items = 0;
     for (Family& f : frame.Families) {
         if (f.Fixed.empty() || f.Running.empty()) {
             f.Items = 0;
             continue;
         }
-        f.Parts = static_cast<int>((f.Running.size() + part - 1) / part);
-        f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Fixed.size());
+        const int n = static_cast<int>(f.Running.size()), rows = static_cast<int>(f.Fixed.size());
+        f.Swept = !f.Rows.KeepsRunning();
+        f.PartPoints = part;
+        f.RowsPerItem = 1;
+        if (f.Swept) {
+            // An item of about the time of a part of a row: the points of as many whole blocks
+            // as it takes for all the rows, or for as many rows as fit.
+            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + 3);
+            constexpr int block = RowEvaluator::BlockPoints;
+            if (SurfacePaths.PartPoints <= 0) {
+                const double blocks = std::ceil(itemPoints / rows / block);
+                f.PartPoints = static_cast<int>(
+                    std::clamp(blocks * block, double{block}, double{MaxPartPoints}));
+                f.PartPoints = std::min(f.PartPoints, n);
+            }
+            f.RowsPerItem = static_cast<int>(
+                std::clamp(itemPoints / f.PartPoints, 1.0, static_cast<double>(rows)));
+        }
+        f.Parts = (n + f.PartPoints - 1) / f.PartPoints;
+        f.Groups = (rows + f.RowsPerItem - 1) / f.RowsPerItem;
+        f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Groups);
         frame.Items += f.Items;
     }
     frame.Page = ActivePageData().data();
@@ -146,7 +191,7 @@ void DrawSurface() {
                                                            : SurfaceThreadsOffered();
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
-        Scratch[t].Y.resize(part);
+        Scratch[t].Y.resize(std::max(part, RowEvaluator::BlockPoints));
         // Sizes the row scratch before any thread uses it, so that no helper allocates.
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
