@@ -40,5 +40,9 @@ void HostCloseScreen();
 void HostVisualPageChanged();
 void HostMovePointer(int x, int y);
 
+// Processors the program may run on (those its affinity mask allows); 1 where it cannot start
+// threads.
+int HostProcessors();
+
 // Number of buttons the mouse driver reports at a reset (0 when there is none).
 std::uint16_t HostMouseButtons();
