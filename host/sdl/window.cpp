@@ -41,6 +41,14 @@ std::string Failure(const char* what) {
     if (why && *why) (line += ": ") += why;
     return line;
 }
+
+// The window and the video subsystem closed again, and the reason with SDL's words.
+ScreenOpening GiveUp(const char* what) {
+    ScreenOpening failed{false, Failure(what)};
+    CloseWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return failed;
+}
 } // namespace
 
 SdlHost Host;
@@ -98,15 +106,14 @@ void PointerToScreen(int wx, int wy) {
                   static_cast<int>(py * ScreenHeight / r.H));
 }
 
-bool HostOpenScreen() {
+ScreenOpening HostOpenScreen() {
     SDL_SetMainReady();
-    HostOpenFailure.clear();
     // No display to open a window on (a text console, an ssh session without X forwarding):
     // the screen cannot be opened. SDL is not asked, so it prints nothing of its own.
     const bool x11 = SDL_getenv("DISPLAY") != nullptr;
     const bool wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
     const bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!x11 && !wayland && !chosen) return false;
+    if (!x11 && !wayland && !chosen) return {};
     // Only an X display: SDL is sent there at once, and says nothing of other drivers.
     if (x11 && !wayland && !chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // The window's class is the application id, by which the desktop finds its launcher.
@@ -117,16 +124,13 @@ bool HostOpenScreen() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window surface is the program's own pixels, not a texture of yet another renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!StartVideo()) {
-        HostOpenFailure = Failure("the display could not be opened");
-        return false;
-    }
+    if (!StartVideo()) return {false, Failure("the display could not be opened")};
     // Without a display SDL falls back on drivers that show nothing; that is no screen.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!chosen && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+        return {};
     }
     SDL_Rect desk{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &desk);
@@ -141,18 +145,8 @@ bool HostOpenScreen() {
         Host.Window =
             SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.W,
                              size.H, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!Host.Window) {
-        HostOpenFailure = Failure("the window could not be opened");
-        CloseWindow();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    if (!OpenPresentPath()) {
-        HostOpenFailure = Failure("the window cannot be drawn on");
-        CloseWindow();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
+    if (!Host.Window) { return GiveUp("the window could not be opened"); }
+    if (!OpenPresentPath()) { return GiveUp("the window cannot be drawn on"); }
     Host.Title = "plot3d";
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -161,7 +155,7 @@ bool HostOpenScreen() {
     SDL_StartTextInput();
     Host.Open = true;
     Host.Shown.Stale = true;
-    return true;
+    return {true, {}};
 }
 
 // The window goes; the video subsystem stays until the process ends, which follows at once.
