@@ -23,13 +23,23 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
     return false;
 }
 
+// The renderer's streaming texture, of the size of its output; false with SDL's error set.
+bool MakeTexture(int w, int h) {
+    if (Host.Texture && Host.TextureWidth == w && Host.TextureHeight == h) return true;
+    if (Host.Texture) SDL_DestroyTexture(Host.Texture);
+    Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+    Host.TextureWidth = Host.Texture ? w : 0;
+    Host.TextureHeight = Host.Texture ? h : 0;
+    return Host.Texture != nullptr;
+}
+
 // A renderer of the given flags with its streaming texture; false with SDL's error set.
 bool OpenRenderer(std::uint32_t flags) {
     Host.Renderer = SDL_CreateRenderer(Host.Window, -1, flags);
-    if (Host.Renderer)
-        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-    if (Host.Texture) {
+    int w = 0, h = 0;
+    if (Host.Renderer && SDL_GetRendererOutputSize(Host.Renderer, &w, &h) == 0 &&
+        MakeTexture(std::max(w, 1), std::max(h, 1))) {
         Host.Path = PresentPath::Renderer;
         return true;
     }
@@ -67,15 +77,27 @@ void OutputSize(int& w, int& h) {
     h = std::max(h, 1);
 }
 
-void DrawWithRenderer(const Page& p) {
-    for (std::size_t i = 0; i < p.size(); ++i) Host.Pixels[i] = 0xFF000000u | EgaPalette[p[i] & 15];
-    SDL_UpdateTexture(Host.Texture, nullptr, Host.Pixels.data(), ScreenWidth * 4);
-    SDL_SetRenderDrawColor(Host.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Host.Renderer);
-    const Letterbox r = ScreenRect();
-    const SDL_Rect dst{r.X, r.Y, r.W, r.H};
-    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &dst);
+// The page scaled by the program into a texture of the output's size, copied one to one: the
+// renderer's own scaler picks other pixels than the window surface's rule now and then.
+// False when there is no texture to draw on at present (it is tried again later).
+bool DrawWithRenderer(const Page& p) {
+    int w, h;
+    OutputSize(w, h);
+    if (!MakeTexture(w, h)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Host.Texture, nullptr, &pixels, &pitch) != 0) return false;
+    static const std::array<std::uint32_t, 16> Argb = [] {
+        std::array<std::uint32_t, 16> a{};
+        for (std::size_t c = 0; c < a.size(); ++c) a[c] = 0xFF000000u | EgaPalette[c];
+        return a;
+    }();
+    ScalePage(p.data(), Argb.data(), 0xFF000000u, static_cast<std::uint32_t*>(pixels), w, h,
+              pitch / 4);
+    SDL_UnlockTexture(Host.Texture);
+    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, nullptr);
     SDL_RenderPresent(Host.Renderer);
+    return true;
 }
 
 // False when the window has no surface to draw on at present (it is tried again later).
@@ -116,6 +138,7 @@ void DestroyRenderer() {
     if (Host.Renderer) SDL_DestroyRenderer(Host.Renderer);
     Host.Texture = nullptr;
     Host.Renderer = nullptr;
+    Host.TextureWidth = Host.TextureHeight = 0;
 }
 
 // PLOT3D_PRESENT=renderer or =surface chooses one; otherwise a GPU renderer where there is one,
@@ -152,9 +175,7 @@ Showing ShowPageWhenOutdated(std::uint64_t now) {
     if (!Host.Shown.Outdated()) return Showing::UpToDate;
     if (now - Host.LastPresent < Host.FrameMs) return Showing::Deferred;
     const Page& p = Graphics.Pages[Graphics.VisualPage];
-    if (Host.Path == PresentPath::Renderer)
-        DrawWithRenderer(p);
-    else if (!DrawOnSurface(p))
+    if (!(Host.Path == PresentPath::Renderer ? DrawWithRenderer(p) : DrawOnSurface(p)))
         return Showing::Deferred;
     SDL_ShowCursor(ShownScreen::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
     Host.Shown.Record();

@@ -28,7 +28,8 @@ enum class PresentChoice { Automatic, Renderer, Surface };
 struct SdlHost {
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;
+    SDL_Texture* Texture = nullptr; // the page scaled to the renderer's output
+    int TextureWidth = 0, TextureHeight = 0;
     PresentPath Path = PresentPath::Renderer;
     PresentChoice Choice = PresentChoice::Automatic;
     // The colours in the window surface's pixel format, and the format they were made for.
@@ -54,8 +55,6 @@ struct SdlHost {
     PendingKey Pending; // a key whose character comes with the text event that follows it
     KeyQueue Keys;      // typed, not yet in the BIOS buffer
     HostButtons Buttons;
-
-    std::array<std::uint32_t, ScreenWidth * ScreenHeight> Pixels{};
 };
 
 extern SdlHost Host;
