@@ -1,28 +1,11 @@
 // The ways the page reaches the window: a renderer's texture, or the window surface's own
 // pixels written by the program.
 #include <algorithm>
-#include <cstring>
 
+#include "host/sdl/gl_probe.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
-// True when the renderer draws with the CPU: SDL's own software renderer, or GL done by Mesa's
-// software rasterisers.
-bool RendererIsSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned GlRenderer = 0x1F01;
-    const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
-    if (!name) return false;
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (std::strstr(name, soft)) return true;
-    return false;
-}
-
 // The renderer's streaming texture, of the size of its output; false with SDL's error set.
 bool MakeTexture(int w, int h) {
     if (Host.Texture && Host.TextureWidth == w && Host.TextureHeight == h) return true;
@@ -129,8 +112,9 @@ PresentChoice PresentChoiceFromEnvironment() {
     return PresentChoice::Automatic;
 }
 
-bool WindowWantsGl(PresentChoice choice) {
-    return choice != PresentChoice::Surface;
+bool WindowWantsGl() {
+    if (Host.Choice == PresentChoice::Automatic) return Host.Gl != GlKind::Software;
+    return Host.Choice != PresentChoice::Surface;
 }
 
 void DestroyRenderer() {
@@ -142,10 +126,13 @@ void DestroyRenderer() {
 }
 
 // PLOT3D_PRESENT=renderer or =surface chooses one; otherwise a GPU renderer where there is one,
-// else the window surface, and SDL's software renderer last.
+// else the window surface, and SDL's software renderer last. Where the child has found no GPU,
+// GL is not tried again.
 bool OpenPresentPath() {
     const PresentChoice choice = Host.Choice;
     if (choice == PresentChoice::Surface) return OpenSurface();
+    if (choice == PresentChoice::Automatic && Host.Gl == GlKind::Software)
+        return OpenSurface() || OpenRenderer(SDL_RENDERER_SOFTWARE);
     if (OpenRenderer(0)) {
         if (choice == PresentChoice::Renderer || !RendererIsSoftware(Host.Renderer)) return true;
         DestroyRenderer();

@@ -12,6 +12,7 @@
 
 #include "host/keyqueue.h"
 #include "host/letterbox.h"
+#include "host/sdl/gl_probe.h"
 #include "host/sdl/key_pairing.h"
 #include "host/shown.h"
 #include "host/typematic.h"
@@ -32,6 +33,7 @@ struct SdlHost {
     int TextureWidth = 0, TextureHeight = 0;
     PresentPath Path = PresentPath::Renderer;
     PresentChoice Choice = PresentChoice::Automatic;
+    GlKind Gl = GlKind::Unknown; // what the display's GL is, when it was asked
     // The colours in the window surface's pixel format, and the format they were made for.
     std::array<std::uint32_t, 16> SurfacePalette{};
     std::uint32_t SurfaceBlack = 0;
@@ -69,7 +71,7 @@ void FlushPendingKey();
 // The path PLOT3D_PRESENT asks for.
 PresentChoice PresentChoiceFromEnvironment();
 // Whether the window is made for GL (the renderer would otherwise make it anew).
-bool WindowWantsGl(PresentChoice choice);
+bool WindowWantsGl();
 // Chooses and opens the way to show the page; false with SDL's error set.
 bool OpenPresentPath();
 void DestroyRenderer();

@@ -1,6 +1,7 @@
 // The window: opening it at the display's 4:3 size, full screen and back, the pointer's place in
 // it, and its title.
 #include <clocale>
+#include <cstdio>
 #include <ctime>
 
 #include "host/save_picture.h"
@@ -124,6 +125,11 @@ ScreenOpening HostOpenScreen() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window surface is the program's own pixels, not a texture of yet another renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Host.Choice = PresentChoiceFromEnvironment();
+    // On X11 the path depends on the GL at hand: asked without loading it here.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool toX11 = chosen ? SDL_strcmp(asked, "x11") == 0 : !wayland;
+    Host.Gl = Host.Choice == PresentChoice::Automatic && toX11 ? ProbeGlInChild() : GlKind::Unknown;
     if (!StartVideo()) return {false, Failure("the display could not be opened")};
     // Without a display SDL falls back on drivers that show nothing; that is no screen.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -135,10 +141,16 @@ ScreenOpening HostOpenScreen() {
     SDL_Rect desk{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &desk);
     const Letterbox size = LetterboxFor(desk.w, desk.h);
+    // Wayland gives SDL's windows no surface of the program's own: the renderer it is.
+    if (Host.Choice == PresentChoice::Surface && driver && SDL_strcmp(driver, "wayland") == 0) {
+        std::fputs("plot3d: the window surface is not available on Wayland; drawing through the "
+                   "renderer\n",
+                   stderr);
+        Host.Choice = PresentChoice::Renderer;
+    }
     // A window made for GL at once: the renderer would otherwise make the window anew, and for
     // a moment there would be two windows of the program.
-    Host.Choice = PresentChoiceFromEnvironment();
-    const std::uint32_t gl = WindowWantsGl(Host.Choice) ? SDL_WINDOW_OPENGL : 0;
+    const std::uint32_t gl = WindowWantsGl() ? SDL_WINDOW_OPENGL : 0;
     Host.Window = SDL_CreateWindow("plot3d", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.W,
                                    size.H, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
     if (!Host.Window && gl) // no GL at all: a plain window, shown through its surface

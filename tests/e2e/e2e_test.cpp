@@ -182,6 +182,34 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     AltEnter(641, 481, "the resized window again after full screen");
 }
 
+// With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
+// window surface, and the GL libraries are never loaded into the program.
+class AutomaticPresent : public EndToEnd {
+  protected:
+    std::string Asked;
+    void SetUp() override {
+        if (const char* p = std::getenv("PLOT3D_PRESENT")) Asked = p;
+        unsetenv("PLOT3D_PRESENT");
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        if (!Asked.empty()) setenv("PLOT3D_PRESENT", Asked.c_str(), 1);
+    }
+};
+
+TEST_F(AutomaticPresent, SoftwareGlIsNeverLoaded) {
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    ExpectShowsScript("first frame through the automatic path");
+    std::ifstream maps("/proc/" + std::to_string(Program) + "/maps");
+    std::string gl;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM", "libgallium"})
+            if (line.find(library) != std::string::npos) gl = line;
+    EXPECT_EQ(gl, "") << "a GL library is loaded";
+}
+
 // The title tells the formula as typed, and Scroll mode however it was set.
 TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     auto title = [&] {
