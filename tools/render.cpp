@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/picture.h"
 #include "host/scripted/scripted.h"
 #include "shell/graphics.h"
@@ -63,20 +64,17 @@ int main(int argc, char** argv) {
     Scripted.RecordFlips = false;
     RunScript(script);
     const Page& page = Graphics.Pages[Graphics.VisualPage];
+    int error = 0;
     if (raw) {
-        FILE* f = std::fopen(out, "wb");
-        if (!f || std::fwrite(page.data(), 1, page.size(), f) != page.size() ||
-            std::fclose(f) != 0) {
-            std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
-            return 1;
-        }
-        return 0;
+        error = WriteOutputFile(out, page);
+    } else {
+        const Picture picture = actualSize ? PictureOfPage(page, ScreenWidth, ScreenHeight)
+                                : height   ? PictureOfPage(page, width, height)
+                                           : PictureOfPage(page, width);
+        error = WritePng(out, picture);
     }
-    const Picture picture = actualSize ? PictureOfPage(page, ScreenWidth, ScreenHeight)
-                            : height   ? PictureOfPage(page, width, height)
-                                       : PictureOfPage(page, width);
-    if (!WritePng(out, picture)) {
-        std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
+    if (error != 0) {
+        std::fprintf(stderr, "plot3d-render: cannot write %s: %s\n", out, std::strerror(error));
         return 1;
     }
     return 0;
