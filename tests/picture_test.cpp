@@ -15,6 +15,7 @@
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "host/picture.h"
 #include "tests/read_png.h"
@@ -87,6 +88,11 @@ TEST(PictureTest, DefaultIsFourToThreeAt1280AndColoursAreThePalette) {
         EXPECT_EQ(c[2], EgaPalette[i] & 255) << i;
     }
     EXPECT_EQ(PictureOfPage(page, 4).Height, 3);
+    // Beyond the bounds, and at widths whose height overflowed an int: no picture.
+    for (const auto& [w, h] : {std::pair{16385, 1}, {1, 16385}, {16384, 4097}, {-1, 5}})
+        EXPECT_TRUE(PictureOfPage(page, w, h).Rgb.empty()) << w << "x" << h;
+    EXPECT_TRUE(PictureOfPage(page, 1'000'000'000).Rgb.empty());
+    EXPECT_EQ(PictureOfPage(page, 16384, 4096).Rgb.size(), std::size_t{16384} * 4096 * 3);
 }
 
 TEST(PictureTest, PngDecodesToTheSamePixels) {
