@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/render_args.h"
+#include "tools/render_run.h"
 
 namespace {
 using Form = RenderRequest::Form;
@@ -97,5 +98,42 @@ TEST(RenderArguments, ScriptIsTheFormulaEnterAndEachAction) {
     ASSERT_EQ(r.Script.size(), 10u);
     EXPECT_EQ(r.Script[5].Key.Char, '\r');
     EXPECT_EQ(r.Script[9].What, ScriptStep::Kind::Mouse);
+}
+// A run that did not go as the command line wrote it is no success.
+TEST(RenderRun, RefusedFormulaAndLeftOverActionsAreFailures) {
+    struct Case {
+        std::vector<std::string_view> Args;
+        int Status;
+        std::string Reason;
+    } cases[] = {
+        {{"o", "x"}, 0, ""},
+        {{"o", "x", "Esc"}, 0, ""},               // ended by the last action
+        {{"o", "x", "F3", "Esc", "PgDn"}, 0, ""}, // the formula window closed, the old formula kept
+        {{"o", "x", "F3", "text:sin(x)", "Enter"}, 0, ""}, // the actions may show a refusal
+        {{"o", "sin(x)"}, FormulaRefused, "the formula window refuses the formula sin(x)"},
+        {{"o", ""}, FormulaRefused, "the formula window refuses the formula "},
+        {{"o", "sin(x)", "text:x", "Enter"}, FormulaRefused, "the formula window refuses"},
+        {{"o", "\x1b"}, FormulaRefused, "the formula window refuses"}, // Esc: closed without one
+        {{"o", "x{"}, FormulaRefused, "the formula window takes x of the formula x{"},
+        {{"o", "x\rz"}, FormulaRefused, "the formula window takes x of the formula x\rz"},
+        {{"o", "x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x"},
+         FormulaRefused,
+         "the formula window takes x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x of"}, // 35 characters
+        {{"o", "x", "Esc", "PgDn"}, ActionsLeftOver, "the program ended before action 2 (PgDn)"},
+        {{"o", "x", "PgDn", "mouse:560,2,1", "mouse:560,2,0", "Up"},
+         ActionsLeftOver,
+         "the program ended before action 3 (mouse:560,2,0)"}, // Exit acts on the press
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Args[1]) + (c.Args.size() > 2 ? " ..." : ""));
+        RenderRequest request;
+        std::string error;
+        ASSERT_TRUE(ParseRenderArguments(c.Args, request, error)) << error;
+        const RenderRun run = RunRender(request);
+        EXPECT_EQ(JudgeRun(request, run, error), c.Status);
+        EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
+        EXPECT_EQ(error.empty(), c.Status == 0) << error;
+    }
+    ResetProgramAndHost();
 }
 } // namespace

@@ -15,9 +15,9 @@
 
 #include "host/output_file.h"
 #include "host/picture.h"
-#include "host/scripted/scripted.h"
 #include "shell/graphics.h"
 #include "tools/render_args.h"
+#include "tools/render_run.h"
 
 namespace {
 int Usage(const std::string& error) {
@@ -37,9 +37,11 @@ int main(int argc, char** argv) {
     RenderRequest request;
     std::string error;
     if (!ParseRenderArguments(args, request, error)) return Usage(error);
-    ResetProgramAndHost();
-    Scripted.RecordFlips = false;
-    RunScript(request.Script);
+    const RenderRun run = RunRender(request);
+    if (const int status = JudgeRun(request, run, error); status != 0) {
+        std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
+        return status;
+    }
     const Page& page = Graphics.Pages[Graphics.VisualPage];
     const int written =
         request.Shape == RenderRequest::Form::Raw
