@@ -54,10 +54,15 @@ std::string PictureFileName(const std::string& folder, std::time_t when) {
 
 std::string SavePicture(const Page& page, std::time_t when) {
     const std::string folder = PicturesFolder();
-    const std::string name = PictureFileName(folder, when);
-    errno = 0;
-    if (WritePng(name.c_str(), PictureOfPage(page))) return "saved " + name;
-    std::string why = "the picture could not be saved in " + folder;
-    if (errno != 0) (why += ": ") += std::strerror(errno);
-    return why;
+    const Picture picture = PictureOfPage(page);
+    // The name is new: the picture never replaces a file, and one taken meanwhile gives the
+    // next name.
+    int error = EEXIST;
+    std::string name;
+    for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+        name = PictureFileName(folder, when);
+        error = WritePng(name, picture, OnExisting::Keep);
+    }
+    if (error == 0) return "saved " + name;
+    return "the picture could not be saved in " + folder + ": " + std::strerror(error);
 }
