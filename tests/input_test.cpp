@@ -419,6 +419,46 @@ TEST_F(InputTest, ABurstReachesTheFormulaWindowWhole) {
     EXPECT_EQ(Formula.TokenCount, 0);
 }
 
+// A host's buttons on a clock of its own that moves 5 ms at each mouse poll, as the real hosts
+// report them; the left button is pressed on the right-hand zone once the first frame is shown,
+// and the focus goes at 1 s.
+HostButtons HeldButtons;
+std::uint64_t ButtonClock = 0;
+long FlipsAtFocusLoss = -1;
+void HoldTheLeftButton(PollKind kind) {
+    if (kind == PollKind::Flush) HeldButtons.Left.Forget();
+    if (kind != PollKind::Mouse) return;
+    ButtonClock += 5;
+    if (ButtonClock == 5) HeldButtons.Change(1, true);
+    if (ButtonClock == 1000) {
+        HeldButtons.ReleaseAll();
+        EXPECT_EQ(Mouse.ButtonWord, 0);
+        FlipsAtFocusLoss = Scripted.FlipCount;
+    }
+    ReportButtons(HeldButtons.WordAtPoll(ButtonClock));
+}
+
+TEST_F(InputTest, FocusLossStopsAHeldButtonsRepeats) {
+    std::vector<ScriptStep> script = WithFormula("x");
+    const long firstFrame = [&] {
+        RunScript(script);
+        return Scripted.FlipCount;
+    }();
+    ResetProgramAndHost();
+    HeldButtons = {};
+    ButtonClock = 0;
+    FlipsAtFocusLoss = -1;
+    // The pointer rests on the zone: one step at each pass of the command loop, for 2.5 s.
+    for (int i = 0; i < 500; ++i) Add(script, MouseAt(620, 100));
+    Scripted.Watch = HoldTheLeftButton;
+    RunScript(script);
+    ASSERT_GT(FlipsAtFocusLoss, firstFrame + 2);     // held: the zone repeated
+    EXPECT_EQ(Scripted.FlipCount, FlipsAtFocusLoss); // and stopped with the focus
+    HeldButtons.Change(1, false); // the release, when the focus is back: harmless
+    HeldButtons.Change(1, true);  // and a new press is seen
+    EXPECT_EQ(HeldButtons.WordAtPoll(ButtonClock + 1), 1);
+}
+
 TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {
     ButtonTypematic b;
     b.Press();
