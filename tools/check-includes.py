@@ -20,7 +20,7 @@ import sys
 # patterns matches its path. A file of the program logic on no floor is itself an error, so
 # that a new file is given its place here.
 FLOORS = [
-    ("the host interface", ["shell/host.h", "shell/system.h"]),
+    ("the host interface", ["shell/host.h"]),
     ("devices, graphics and run-time services",
      ["input/*", "texts/*", "shell/graphics.*", "shell/runtime.*", "shell/window.*",
       "shell/shell_state.h"]),
