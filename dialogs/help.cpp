@@ -5,8 +5,8 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 #include "shell/runtime.h"
-#include "shell/system.h"
 #include "shell/window.h"
 #include "texts/cp866.h"
 #include "texts/texts.h"
@@ -18,7 +18,7 @@ constexpr int Left = 170, Top = 50, Right = 470, Bottom = 170;
 // a run-time error would: 101 when fewer bytes went out than were given and the system names
 // no other cause (a full disk), otherwise the system's error number.
 void WriteChecked(const std::string& text) {
-    const OutputWritten written = WriteStandardOutput(text);
+    const OutputWritten written = HostWriteOutput(text);
     if (written.Bytes == text.size()) return;
     if (written.Error != 0 && written.Error != ENOSPC)
         RunError(written.Error > 0 && written.Error < 256 ? written.Error : 1,

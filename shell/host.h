@@ -4,8 +4,10 @@
 // host/scripted for the tests, host/web for the browser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Why the program asks the host for news.
 enum class PollKind {
@@ -50,3 +52,14 @@ int HostProcessors();
 
 // Number of buttons the mouse driver reports at a reset (0 when there is none).
 std::uint16_t HostMouseButtons();
+
+// What writing to standard output came to: the bytes that went out, and when fewer than all
+// went out, the system's error number (0 when the output took no more without one).
+struct OutputWritten {
+    std::size_t Bytes = 0;
+    int Error = 0;
+};
+
+// Writes `bytes` to standard output, unbuffered, until all are out or the output fails (one
+// implementation for every host: host/standard_output.cpp).
+OutputWritten HostWriteOutput(std::string_view bytes);

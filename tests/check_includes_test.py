@@ -63,8 +63,11 @@ class IncludeCheck(unittest.TestCase):
             ("host/web/web_host.cpp", '#include "tools/actions.h"\n',
              'host/web/web_host.cpp:1: #include "tools/actions.h"', "host includes only"),
             ("shell/timer.cpp", '#include <chrono>\n', "shell/timer.cpp:1:", "no floor"),
+            ("input/devices.cpp", '#include "macros/recorder.h"\n',
+             'input/devices.cpp:1: #include "macros/recorder.h"', "macros/ is on no floor"),
         ]
-        extra = {"shell/shell.h": "#pragma once\n", "tools/actions.h": "#pragma once\n"}
+        extra = {"shell/shell.h": "#pragma once\n", "tools/actions.h": "#pragma once\n",
+                 "macros/recorder.h": "#pragma once\n"}
         for path, text, where, reason in cases:
             with self.subTest(path=path):
                 code, out = run_check({**extra, path: text})

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,11 +16,13 @@
 
 namespace {
 // Runs the program with standard output sent to a file; gives back what was written.
-std::string RunWithOutput(const std::string& commandLine, int& code, const char* target = nullptr) {
+// A `target` is opened with `flags`.
+std::string RunWithOutput(const std::string& commandLine, int& code, const char* target = nullptr,
+                          int flags = O_WRONLY) {
     std::fflush(stdout);
     const int saved = dup(1);
     char name[] = "/tmp/plot3d-outXXXXXX";
-    const int fd = target ? open(target, O_WRONLY) : mkstemp(name);
+    const int fd = target ? open(target, flags) : mkstemp(name);
     dup2(fd, 1);
     code = RunScript({}, commandLine);
     dup2(saved, 1);
@@ -62,13 +65,21 @@ TEST_F(ShellTest, BlankCommandLineStartsTheInteractiveRun) {
     EXPECT_EQ(Scripted.MouseResets, 2); // a three-button mouse: two resets
 }
 
-TEST_F(ShellTest, UnwritableOutputEndsWithCode101) {
-    int code = -1;
-    testing::internal::CaptureStderr();
-    RunWithOutput("x", code, "/dev/full");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 101);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+TEST_F(ShellTest, UnwritableOutputEndsWithARunTimeError) {
+    // A full disk is error 101; any other failure ends with the system's error number.
+    const struct {
+        const char* Target;
+        int Flags;
+        int Code;
+    } cases[] = {{"/dev/full", O_WRONLY, 101}, {"/dev/null", O_RDONLY, EBADF}};
+    for (const auto& c : cases) {
+        int code = -1;
+        testing::internal::CaptureStderr();
+        RunWithOutput("x", code, c.Target, c.Flags);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.Code) << c.Target;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.Target;
+    }
 }
 
 TEST_F(ShellTest, MouseDetection) {

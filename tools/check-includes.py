@@ -4,7 +4,8 @@
 The program logic stands on four floors (docs/HACKING.md); a file uses its own floor and the
 floors below it, and includes nothing but the C++ standard library from outside the tree: no
 SDL, no emscripten, no POSIX, nothing of host/. The hosts stand above it all and may include
-the program logic and the platform. Quoted includes name files of the tree from its root.
+the program logic and the platform. Quoted includes name files of the tree from its root,
+or bare names of files the build generates (*.inc).
 
 Usage: check-includes.py [ROOT]   (ROOT: the source tree, by default the one holding this
 script). Prints one line FILE:LINE: ... for each include against the rules and exits 1 when
@@ -20,7 +21,7 @@ import sys
 # patterns matches its path. A file of the program logic on no floor is itself an error, so
 # that a new file is given its place here.
 FLOORS = [
-    ("the host interface", ["shell/host.h", "shell/system.h"]),
+    ("the host interface", ["shell/host.h"]),
     ("devices, graphics and run-time services",
      ["input/*", "texts/*", "shell/graphics.*", "shell/runtime.*", "shell/window.*",
       "shell/shell_state.h"]),
@@ -30,8 +31,8 @@ FLOORS = [
 ]
 LOGIC_DIRS = ["formula", "view", "dialogs", "shell", "input", "texts"]
 HOST_DIR = "host"
-# Made by the build, not kept in the tree.
-GENERATED = {"font_cp866.inc"}
+# The programs built on everything, above the hosts.
+ABOVE_DIRS = ["tools", "tests", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
 
 # The C++ standard library (C++20), with the C library's <c...> forms.
@@ -71,17 +72,19 @@ def check_include(root, path, floor, bracket, name):
         if in_host or name in STANDARD or name in INSTRUCTION_SETS:
             return None
         return "program logic includes only the C++ standard library, not a platform header"
-    if name in GENERATED:
-        return None
+    if "/" not in name and name.endswith(".inc"):
+        return None  # made by the build in its generated/ folder (the font, the icon)
     if not os.path.isfile(os.path.join(root, name)):
         return "a quoted include names a file of the tree from its root"
     target_dir = top_dir(name)
     if in_host:
         if target_dir in LOGIC_DIRS or target_dir == HOST_DIR:
             return None
-        return "a host includes only the program logic and host/"
-    if target_dir not in LOGIC_DIRS:
+        return "a host includes only the program logic and host/, not %s/" % target_dir
+    if target_dir == HOST_DIR or target_dir in ABOVE_DIRS:
         return "program logic includes nothing from %s/" % target_dir
+    if target_dir not in LOGIC_DIRS:
+        return "%s/ is on no floor: give it one in tools/check-includes.py" % target_dir
     target = floor_of(name)
     if target is None:
         return None  # reported as a file on no floor

@@ -1,11 +1,10 @@
-// The operating system's services on a POSIX system (the web build's runtime gives the same
-// calls).
-#include "shell/system.h"
+// Standard output, for every host (the web build's runtime gives the same POSIX call).
+#include "shell/host.h"
 
 #include <cerrno>
 #include <unistd.h>
 
-OutputWritten WriteStandardOutput(std::string_view bytes) {
+OutputWritten HostWriteOutput(std::string_view bytes) {
     OutputWritten out;
     while (out.Bytes < bytes.size()) {
         const ssize_t n =
