@@ -22,6 +22,7 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
+constexpr double ThreadNanoseconds = 1.5e6;
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
@@ -128,6 +129,22 @@ void DrawItem(long long item, int worker) {
             DrawPoints(*f, s, row, block, count, frame.Page);
     }
 }
+
+// Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it
+// (in the units of PointCost, about three times the time a point takes). A helper costs CPU
+// time of its own (waking it, sharing the page and the caches with it), which a smaller
+// frame does not pay back in wall time.
+int ThreadsFor(const SurfaceFrame& frame) {
+    double nanoseconds = 0;
+    for (const Family& f : frame.Families)
+        if (f.Items)
+            nanoseconds += static_cast<double>(f.Running.size()) *
+                           static_cast<double>(f.Fixed.size()) *
+                           (f.Rows.PointCost() - f.Rows.RunningCost() +
+                            f.Rows.RunningCost() / f.RowsPerItem + 3);
+    const int offered = SurfaceThreadsOffered();
+    return static_cast<int>(std::clamp(nanoseconds / ThreadNanoseconds, 1.0, double(offered)));
+}
 } // namespace
 
 int SurfaceThreadsOffered() {
@@ -188,7 +205,7 @@ void DrawSurface() {
     frame.Page = ActivePageData().data();
     const int threads = points < SurfacePaths.ThreadedFrom ? 1
                         : SurfacePaths.Threads > 0         ? SurfacePaths.Threads
-                                                           : SurfaceThreadsOffered();
+                                                           : ThreadsFor(frame);
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
         Scratch[t].Y.resize(std::max(part, RowEvaluator::BlockPoints));
