@@ -27,7 +27,7 @@ struct HostQuit {};
 // Takes in what has happened since the last call: keystrokes into the BIOS buffer, Scroll
 // Lock presses into the flag byte, the pointer into the mouse driver. Shows the visual page
 // when it has changed. When nothing is new while the program waits, the host sleeps until the
-// next event or a few milliseconds, whichever comes first.
+// next event, or until the next thing it has timed (a held button's repeat, say).
 void HostPoll(PollKind kind);
 
 // Called between rows of a long drawing: keeps the window answering. Cheap when there is

@@ -1,6 +1,7 @@
 // The program's polls: the window's events taken in, the page shown, and the sleep while the
 // program waits.
 #include <algorithm>
+#include <cstdint>
 
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
@@ -8,14 +9,18 @@
 #include "shell/host.h"
 
 namespace {
-// The longest sleep while the program waits; any event ends it at once.
-constexpr std::uint32_t IdleWaitMs = 50;
 constexpr std::uint64_t TickMs = 10;
+// No wait: events are only taken in.
+constexpr int NoWait = 0;
+// A wait until the next event, however long.
+constexpr int UntilAnEvent = -1;
 
-bool HandleEvents(bool wait, std::uint32_t waitMs) {
+// Takes in the window's events; with a wait (`waitMs` milliseconds, or UntilAnEvent) only once
+// one has come. True when there were any.
+bool HandleEvents(int waitMs) {
     bool any = false;
     SDL_Event e;
-    if (wait && SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs)) == 0) return false;
+    if (waitMs != NoWait && SDL_WaitEventTimeout(nullptr, waitMs) == 0) return false;
     while (SDL_PollEvent(&e)) {
         any = true;
         switch (e.type) {
@@ -41,7 +46,29 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
     }
     FlushPendingKey();
     Host.Keys.Deliver();
+    if (any) Host.News = true;
     return any;
+}
+
+// Whether the button word of the next mouse poll differs from the last one reported: a press
+// not reported yet, a release, a change of the other buttons.
+bool ButtonWordWillChange() {
+    const HostButtons& b = Host.Buttons;
+    return b.Left.Presses > 0 || ((Host.LastWord & 1) && !b.Left.Down) ||
+           b.Others != (Host.LastWord & ~1u);
+}
+
+// How long the program may sleep while it waits: until the next thing that is timed (the page
+// left to show at the next frame time, the held button's next repeat while the program reads
+// the mouse, the end of the title's message), or until an event when nothing is.
+int IdleWait(std::uint64_t now, bool deferred, bool mouseRead) {
+    std::uint64_t until = UINT64_MAX;
+    if (deferred) until = now + Host.FrameMs;
+    if (mouseRead && Host.Buttons.Left.Down)
+        until = std::min(until, std::max(Host.Buttons.Left.RepeatAt, now));
+    if (now < Host.NoteUntil) until = std::min(until, Host.NoteUntil);
+    if (until == UINT64_MAX) return UntilAnEvent;
+    return static_cast<int>(std::clamp<std::uint64_t>(until - now, 1, 1u << 30));
 }
 
 void QuitIfAsked() {
@@ -55,7 +82,7 @@ void QuitIfAsked() {
 
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
-    bool any = HandleEvents(false, 0);
+    HandleEvents(NoWait);
     const std::uint64_t now = SDL_GetTicks64();
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
@@ -65,17 +92,24 @@ void HostPoll(PollKind kind) {
         return;
     }
     if (kind == PollKind::Mouse) {
-        ReportButtons(Host.Buttons.WordAtPoll(now));
+        const std::uint16_t word = Host.Buttons.WordAtPoll(now);
+        if (word != Host.LastWord) Host.News = true;
+        Host.LastWord = word;
+        Host.MouseRead = true;
+        ReportButtons(word);
         return;
     }
-    if (!any && !BiosKeyWaiting()) {
+    // The program asks for keys in a loop and reads the rest of its state (the mouse) around
+    // these calls, some of it before the call and acted on after it. So it sleeps only once a
+    // whole turn of its loop has passed with nothing new: no event, no new button word, and none
+    // due at its next mouse poll.
+    const bool mouseRead = Host.MouseRead;
+    const bool news = Host.News || (mouseRead && ButtonWordWillChange()) || BiosKeyWaiting();
+    Host.News = false;
+    Host.MouseRead = false;
+    if (!news) {
         // Nothing new while the program waits: sleep until something happens.
-        std::uint64_t ms = IdleWaitMs;
-        if (deferred) ms = std::min<std::uint64_t>(ms, Host.FrameMs);
-        if (Host.Buttons.Left.Down)
-            ms = std::min<std::uint64_t>(
-                ms, Host.Buttons.Left.RepeatAt > now ? Host.Buttons.Left.RepeatAt - now : 1);
-        if (HandleEvents(true, static_cast<std::uint32_t>(std::max<std::uint64_t>(ms, 1)))) {
+        if (HandleEvents(IdleWait(now, deferred, mouseRead))) {
             ShowPageWhenOutdated(SDL_GetTicks64());
             QuitIfAsked();
         }
@@ -88,7 +122,7 @@ void HostDrawingTick() {
     const std::uint64_t now = SDL_GetTicks64();
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;
-    HandleEvents(false, 0);
+    HandleEvents(NoWait);
     ShowPageWhenOutdated(now);
     QuitIfAsked();
 }

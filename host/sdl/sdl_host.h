@@ -54,6 +54,12 @@ struct SdlHost {
     std::uint64_t FrameMs = 16;
     std::uint64_t LastTick = 0;
 
+    // Since the program's last key poll: events taken in or a new button word (News), a mouse
+    // poll (MouseRead); and the button word last reported.
+    bool News = false;
+    bool MouseRead = false;
+    std::uint16_t LastWord = 0;
+
     PendingKey Pending; // a key whose character comes with the text event that follows it
     KeyQueue Keys;      // typed, not yet in the BIOS buffer
     HostButtons Buttons;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "host/save_picture.h"
+#include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_manager.h"
 #include "host/title.h"
@@ -165,6 +166,7 @@ ScreenOpening HostOpenScreen() {
         Host.FrameMs =
             std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
+    WakeOnQuitSignals();
     Host.Open = true;
     Host.Shown.Stale = true;
     return {true, {}};
