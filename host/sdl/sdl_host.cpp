@@ -550,6 +550,7 @@ bool HostOpenScreen() {
         Host.FrameMs =
             std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
+    StartPicturesFolderLookup(); // F12's folder, found before the first press
     Host.Open = true;
     Host.Shown.Stale = true;
     return true;
