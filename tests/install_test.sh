@@ -70,7 +70,8 @@ for page in plot3d plot3d-render; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$p/share/man/man1/plot3d.1" >"$tmp/man" 2>/dev/null
 for section in KEYS MOUSE "THE FORMULA LANGUAGE" "THE OPTIONS WINDOW" "EXIT STATUS" ENVIRONMENT \
-  "Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit" "2^3^2" "Плотность сетки"; do
+  "Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit" "2^3^2" "Плотность сетки" \
+  "plot3d x >&-" "plot3d x | true" "plot3d x >/dev/full"; do
   grep -qF "$section" "$tmp/man" || fail "plot3d(1) has no \"$section\""
 done
 echo "install tree and validators: ok"

@@ -166,6 +166,7 @@ ScreenOpening HostOpenScreen() {
         Host.FrameMs =
             std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
+    StartPicturesFolderLookup(); // F12's folder, found before the first press
     WakeOnQuitSignals();
     Host.Open = true;
     Host.Shown.Stale = true;

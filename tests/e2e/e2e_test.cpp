@@ -351,6 +351,64 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     EXPECT_EQ(Shell("ls -A " + Folder), "");
 }
 
+// A burst of presses: each one saves a picture of its own.
+TEST_F(SavingEndToEnd, EveryPressOfABurstSavesAPicture) {
+    TypeText("x");
+    Keys("Return", {"Enter"});
+    std::string keys;
+    for (int i = 0; i < 50; ++i) keys += " F12";
+    Shell("xdotool key --delay 20" + keys);
+    std::string count;
+    for (int i = 0; i < 600 && count != "50\n"; ++i) {
+        std::this_thread::sleep_for(100ms);
+        count = Shell("ls " + Folder + " | grep -c '^plot3d-.*\\.png$'");
+    }
+    EXPECT_EQ(count, "50\n");
+}
+
+// An xdg-user-dir that never answers holds neither F12 nor the close that follows it.
+class SlowLookupEndToEnd : public EndToEnd {
+  protected:
+    std::string Dir, SavedPath, SavedHome;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plot3d-e2e-lookup-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        mkdir((Dir + "/Pictures").c_str(), 0755);
+        mkdir((Dir + "/bin").c_str(), 0755);
+        std::ofstream(Dir + "/bin/xdg-user-dir")
+            << "#!/bin/sh\necho $$ > " << Dir << "/pid\nexec sleep 60\n";
+        chmod((Dir + "/bin/xdg-user-dir").c_str(), 0755);
+        SavedPath = std::getenv("PATH");
+        SavedHome = std::getenv("HOME") ? std::getenv("HOME") : "/";
+        setenv("PATH", (Dir + "/bin:" + SavedPath).c_str(), 1);
+        setenv("HOME", Dir.c_str(), 1);
+        unsetenv("XDG_PICTURES_DIR");
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        setenv("PATH", SavedPath.c_str(), 1);
+        setenv("HOME", SavedHome.c_str(), 1);
+        int tool = 0;
+        std::ifstream(Dir + "/pid") >> tool;
+        if (tool > 0) kill(tool, SIGKILL);
+        Shell("rm -rf " + Dir);
+    }
+};
+
+TEST_F(SlowLookupEndToEnd, F12AndCloseAreNotHeldByTheLookup) {
+    TypeText("x");
+    Keys("Return F12", {"Enter", ""});
+    std::string saved;
+    for (int i = 0; i < 200 && saved.empty(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        saved = Shell("ls " + Dir + "/Pictures");
+    }
+    EXPECT_NE(saved, "") << "no picture in ~/Pictures";
+    CloseWindow();
+    EXPECT_EQ(WaitExit(10s), 0) << "the close waited for the tool";
+}
+
 TEST_F(EndToEnd, ABurstTypedWhileTheProgramIsHeldUpArrivesWhole) {
     const std::string text = "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0"; // 35 characters
     ExpectShowsScript("the first formula window");
