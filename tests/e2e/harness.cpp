@@ -29,6 +29,7 @@ constexpr auto WindowSettles = 300ms;
 
 ::Display* X = nullptr; // the harness's own connection
 std::string Name;
+std::string Run; // the run's temporary folder
 int XErrors = 0;
 
 int CountXError(::Display*, XErrorEvent*) {
@@ -88,11 +89,19 @@ class XServer : public testing::Environment {
         }
         ASSERT_NE(X, nullptr) << "cannot connect to Xvfb on " << Name;
         XSetErrorHandler(CountXError);
+        // The run's own folder: what the program saves (a picture on F12) goes there, never
+        // into the working folder or the user's own.
+        char tmpl[] = "/tmp/plot3d-e2e-run-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        Run = tmpl;
+        mkdir((Run + "/pictures").c_str(), 0755);
+        setenv("XDG_PICTURES_DIR", (Run + "/pictures").c_str(), 1);
     }
     void TearDown() override {
         if (X) XCloseDisplay(X);
         X = nullptr;
         EndChild(Server, SIGTERM);
+        if (!Run.empty()) Shell("rm -rf '" + Run + "'");
     }
 
   private:
