@@ -1,0 +1,163 @@
+// The ways the page reaches the window: a renderer's texture, or the window surface's own
+// pixels written by the program.
+#include <algorithm>
+#include <cstring>
+
+#include "host/sdl/sdl_host.h"
+
+namespace {
+// True when the renderer draws with the CPU: SDL's own software renderer, or GL done by Mesa's
+// software rasterisers.
+bool RendererIsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned GlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// A renderer of the given flags with its streaming texture; false with SDL's error set.
+bool OpenRenderer(std::uint32_t flags) {
+    Host.Renderer = SDL_CreateRenderer(Host.Window, -1, flags);
+    if (Host.Renderer)
+        Host.Texture = SDL_CreateTexture(Host.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+    if (Host.Texture) {
+        Host.Path = PresentPath::Renderer;
+        return true;
+    }
+    DestroyRenderer();
+    return false;
+}
+
+// The window's own pixels, written by the program; false with SDL's error set.
+bool OpenSurface() {
+    SDL_Surface* s = SDL_GetWindowSurface(Host.Window);
+    if (!s) return false;
+    if (s->format->BytesPerPixel != 4) {
+        SDL_SetError("the window's pixels have %d bytes", s->format->BytesPerPixel);
+        return false;
+    }
+    Host.Path = PresentPath::Surface;
+    Host.SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    Host.SurfaceWidth = Host.SurfaceHeight = 0;
+    return true;
+}
+
+// The size of what the window shows, in output pixels, asked anew each time: after a resize,
+// a full-screen toggle or a move to a display of another density it is what is there now.
+void OutputSize(int& w, int& h) {
+    w = h = 0;
+    if (Host.Path == PresentPath::Renderer) {
+        SDL_GetRendererOutputSize(Host.Renderer, &w, &h);
+    } else if (Host.SurfaceWidth > 0) {
+        w = Host.SurfaceWidth; // the surface last drawn on: the pointer meets what is shown
+        h = Host.SurfaceHeight;
+    } else {
+        SDL_GetWindowSizeInPixels(Host.Window, &w, &h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+}
+
+void DrawWithRenderer(const Page& p) {
+    for (std::size_t i = 0; i < p.size(); ++i) Host.Pixels[i] = 0xFF000000u | EgaPalette[p[i] & 15];
+    SDL_UpdateTexture(Host.Texture, nullptr, Host.Pixels.data(), ScreenWidth * 4);
+    SDL_SetRenderDrawColor(Host.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Host.Renderer);
+    const Letterbox r = ScreenRect();
+    const SDL_Rect dst{r.X, r.Y, r.W, r.H};
+    SDL_RenderCopy(Host.Renderer, Host.Texture, nullptr, &dst);
+    SDL_RenderPresent(Host.Renderer);
+}
+
+// False when the window has no surface to draw on at present (it is tried again later).
+bool DrawOnSurface(const Page& p) {
+    SDL_Surface* s = SDL_GetWindowSurface(Host.Window);
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    if (s->format->format != Host.SurfaceFormat) {
+        for (int c = 0; c < 16; ++c)
+            Host.SurfacePalette[c] = SDL_MapRGB(s->format, (EgaPalette[c] >> 16) & 255,
+                                                (EgaPalette[c] >> 8) & 255, EgaPalette[c] & 255);
+        Host.SurfaceBlack = SDL_MapRGB(s->format, 0, 0, 0);
+        Host.SurfaceFormat = s->format->format;
+    }
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    ScalePage(p.data(), Host.SurfacePalette.data(), Host.SurfaceBlack,
+              static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    Host.SurfaceWidth = s->w;
+    Host.SurfaceHeight = s->h;
+    return SDL_UpdateWindowSurface(Host.Window) == 0;
+}
+} // namespace
+
+PresentChoice PresentChoiceFromEnvironment() {
+    const char* forced = SDL_getenv("PLOT3D_PRESENT");
+    if (!forced) return PresentChoice::Automatic;
+    if (SDL_strcmp(forced, "surface") == 0) return PresentChoice::Surface;
+    if (SDL_strcmp(forced, "renderer") == 0) return PresentChoice::Renderer;
+    return PresentChoice::Automatic;
+}
+
+bool WindowWantsGl(PresentChoice choice) {
+    return choice != PresentChoice::Surface;
+}
+
+void DestroyRenderer() {
+    if (Host.Texture) SDL_DestroyTexture(Host.Texture);
+    if (Host.Renderer) SDL_DestroyRenderer(Host.Renderer);
+    Host.Texture = nullptr;
+    Host.Renderer = nullptr;
+}
+
+// PLOT3D_PRESENT=renderer or =surface chooses one; otherwise a GPU renderer where there is one,
+// else the window surface, and SDL's software renderer last.
+bool OpenPresentPath() {
+    const PresentChoice choice = Host.Choice;
+    if (choice == PresentChoice::Surface) return OpenSurface();
+    if (OpenRenderer(0)) {
+        if (choice == PresentChoice::Renderer || !RendererIsSoftware(Host.Renderer)) return true;
+        DestroyRenderer();
+        if (OpenSurface()) return true;
+        return OpenRenderer(0);
+    }
+    if (choice == PresentChoice::Renderer) return OpenRenderer(SDL_RENDERER_SOFTWARE);
+    return OpenSurface() || OpenRenderer(SDL_RENDERER_SOFTWARE);
+}
+
+Letterbox ScreenRect() {
+    int w, h;
+    OutputSize(w, h);
+    return LetterboxFor(w, h);
+}
+
+void OutputScale(double& sx, double& sy) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(Host.Window, &ww, &wh);
+    OutputSize(ow, oh);
+    sx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+    sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+}
+
+Showing ShowPageWhenOutdated(std::uint64_t now) {
+    UpdateTitle(now);
+    if (!Host.Shown.Outdated()) return Showing::UpToDate;
+    if (now - Host.LastPresent < Host.FrameMs) return Showing::Deferred;
+    const Page& p = Graphics.Pages[Graphics.VisualPage];
+    if (Host.Path == PresentPath::Renderer)
+        DrawWithRenderer(p);
+    else if (!DrawOnSurface(p))
+        return Showing::Deferred;
+    SDL_ShowCursor(ShownScreen::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    Host.Shown.Record();
+    Host.LastPresent = now;
+    return Showing::UpToDate;
+}
