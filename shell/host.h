@@ -4,6 +4,7 @@
 // host/scripted for the tests, host/web for the browser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,3 +43,12 @@ void HostMovePointer(int x, int y);
 
 // Number of buttons the mouse driver reports at a reset (0 when there is none).
 std::uint16_t HostMouseButtons();
+
+// The formulas typed in earlier runs, as the host keeps them between runs (a file for the
+// desktop window, memory elsewhere): the text the program last gave HostSaveHistory. Empty
+// when there is none, when it cannot be read, or when it is longer than `limit` bytes (it is
+// not read beyond that). Never fails.
+std::string HostLoadHistory(std::size_t limit);
+// Keeps `text` for the next run, in place of what was kept; a failure is passed over without
+// a word.
+void HostSaveHistory(const std::string& text);

@@ -29,7 +29,7 @@ constexpr auto WindowSettles = 300ms;
 
 ::Display* X = nullptr; // the harness's own connection
 std::string Name;
-std::string Run; // the run's temporary folder
+std::string RunFolder; // the run's temporary folder
 int XErrors = 0;
 
 int CountXError(::Display*, XErrorEvent*) {
@@ -93,15 +93,15 @@ class XServer : public testing::Environment {
         // into the working folder or the user's own.
         char tmpl[] = "/tmp/plot3d-e2e-run-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Run = tmpl;
-        mkdir((Run + "/pictures").c_str(), 0755);
-        setenv("XDG_PICTURES_DIR", (Run + "/pictures").c_str(), 1);
+        RunFolder = tmpl;
+        mkdir((RunFolder + "/pictures").c_str(), 0755);
+        setenv("XDG_PICTURES_DIR", (RunFolder + "/pictures").c_str(), 1);
     }
     void TearDown() override {
         if (X) XCloseDisplay(X);
         X = nullptr;
         EndChild(Server, SIGTERM);
-        if (!Run.empty()) Shell("rm -rf '" + Run + "'");
+        if (!RunFolder.empty()) Shell("rm -rf '" + RunFolder + "'");
     }
 
   private:
@@ -414,6 +414,13 @@ void EndToEnd::SpawnProgram(const std::vector<std::string>& args) {
     Script.clear();
     std::vector<std::string> argv{PLOT3D_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::string state = StateHome;
+    if (state.empty()) {
+        static int starts = 0;
+        state = RunFolder + "/state-" + std::to_string(++starts);
+        mkdir(state.c_str(), 0700);
+    }
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     Program = Spawn(argv, SIGKILL, false);
     ASSERT_GT(Program, 0);
 }
