@@ -86,8 +86,15 @@ mmdebstrap --variant=minbase --quiet bookworm "$root" "${sources[@]}"
 seconds=$((SECONDS - start))
 echo "== mmdebstrap (minbase bookworm): $seconds s, $(packages | wc -l) packages in the root"
 
-# What an installed system has and a bare root may lack: the name server, and localhost.
+# What an installed system has and a bare root may lack: the name server, and localhost. And
+# what this machine's network asks of it: the certificate authorities it adds to Debian's
+# (picked up when ca-certificates is installed) and npm's global settings.
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p "$root/usr/local/share/ca-certificates"
+for f in /usr/local/share/ca-certificates/*.crt; do
+  if [ -f "$f" ]; then cp -L "$f" "$root/usr/local/share/ca-certificates/"; fi
+done
+if [ -f /etc/npmrc ]; then cp -L /etc/npmrc "$root/etc/npmrc"; fi
 [ -s "$root/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 mount_in proc proc /proc
 mount_in sysfs sysfs /sys
