@@ -65,9 +65,12 @@ class XServer : public testing::Environment {
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        Server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                        "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                       SIGTERM, true, fds[1]);
+        // The screen PLOT3D_E2E_SCREEN names (WxHxDEPTH), 1280 x 1024 unless it is set.
+        const char* screen = std::getenv("PLOT3D_E2E_SCREEN");
+        Server =
+            Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   screen && *screen ? screen : "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  SIGTERM, true, fds[1]);
         close(fds[1]);
         std::string number;
         const auto deadline = Clock::now() + 60s;
