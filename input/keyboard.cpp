@@ -26,6 +26,9 @@ std::uint8_t ReadScanCode() {
 std::uint8_t ReadKeyChar() {
     return WaitForKeystroke().Char;
 }
+Keystroke ReadKeystroke() {
+    return WaitForKeystroke();
+}
 
 bool ScrollLockOn() {
     return (Bios.Flags & ScrollLockBit) != 0;

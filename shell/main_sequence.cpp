@@ -1,6 +1,7 @@
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
+#include "formula/history.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
     ResetGraphicsState();
     ResetInputDevices();
     ResetFormulaState();
+    ResetFormulaHistory();
     ResetViewState();
     ShellState = ShellStateRecord{};
 }

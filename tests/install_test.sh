@@ -21,7 +21,7 @@ share/doc/plot3d/copyright
 share/man/man1/plot3d-render.1
 share/man/man1/plot3d.1
 share/metainfo/$id.metainfo.xml"
-for size in 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 256 512; do
   expected="$expected
 share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
@@ -34,12 +34,12 @@ destdir=$(cd "$tmp/d/usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ -x "$p/bin/plot3d" ] && [ -x "$p/bin/plot3d-render" ] || fail "programs not executable"
 
 # The icons: PNGs of their size (the width and height of the header), not blank.
-for size in 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 256 512; do
   icon=$p/share/icons/hicolor/${size}x${size}/apps/$id.png
   header=$(od -An -tu1 -j12 -N12 "$icon" | tr -s ' ' | sed 's/^ //;s/ $//')
   want="73 72 68 82 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))"
   [ "$header" = "$want" ] || fail "$icon: header $header, wanted $want"
-  [ "$(wc -c < "$icon")" -gt 300 ] || fail "$icon is blank"
+  [ "$(wc -c < "$icon")" -gt $((size * 8)) ] || fail "$icon is blank"
 done
 
 # One application id: the desktop entry's name, icon and window class, the metainfo's id and

@@ -80,6 +80,13 @@ std::uint16_t HostMouseButtons() {
     return Scripted.MouseButtonsReported;
 }
 
+std::string HostLoadHistory(std::size_t limit) {
+    return Scripted.History.size() <= limit ? Scripted.History : std::string();
+}
+void HostSaveHistory(const std::string& text) {
+    Scripted.History = text;
+}
+
 void ResetProgramAndHost() {
     ResetProgramState();
     Scripted = ScriptedHostState{};

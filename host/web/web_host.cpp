@@ -130,6 +130,17 @@ std::uint16_t HostMouseButtons() {
     return 3;
 }
 
+// The formula history lasts as long as the page.
+namespace {
+std::string KeptHistory;
+}
+std::string HostLoadHistory(std::size_t limit) {
+    return KeptHistory.size() <= limit ? KeptHistory : std::string();
+}
+void HostSaveHistory(const std::string& text) {
+    KeptHistory = text;
+}
+
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
     const bool any = TakeEvents();

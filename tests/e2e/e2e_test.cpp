@@ -254,15 +254,17 @@ TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
 class SavingEndToEnd : public EndToEnd {
   protected:
     std::string Folder;
+    std::string RunPictures; // the run's own pictures folder, back after the test
     void SetUp() override {
         char tmpl[] = "/tmp/plot3d-e2e-pictures-XXXXXX";
         Folder = mkdtemp(tmpl);
+        if (const char* p = std::getenv("XDG_PICTURES_DIR")) RunPictures = p;
         setenv("XDG_PICTURES_DIR", Folder.c_str(), 1);
         EndToEnd::SetUp();
     }
     void TearDown() override {
         EndToEnd::TearDown();
-        unsetenv("XDG_PICTURES_DIR");
+        setenv("XDG_PICTURES_DIR", RunPictures.c_str(), 1);
         chmod(Folder.c_str(), 0755);
         Shell("rm -rf " + Folder);
     }

@@ -101,6 +101,10 @@ class EndToEnd : public testing::Test {
     pid_t Program = 0;
     std::string Window;
     std::vector<ScriptStep> Script;
+    // The program's XDG_STATE_HOME (where it keeps the formula history). Empty: every start
+    // gets a new empty folder of the run's own, so that no start recalls another's formulas,
+    // as the scripted host recalls none.
+    std::string StateHome;
 
     // Starts the program and waits for its window (override to start it otherwise).
     void SetUp() override;
