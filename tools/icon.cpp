@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     }
     const Picture icon = IconOfPage(Graphics.Pages[Graphics.VisualPage], size);
     const bool png = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
-    if (!(png ? WritePng(out.c_str(), icon) : WriteInclude(out.c_str(), icon))) {
+    const bool written = png ? WritePng(out, icon) == 0 : WriteInclude(out.c_str(), icon);
+    if (!written) {
         std::fprintf(stderr, "plot3d-icon: cannot write %s\n", out.c_str());
         return 1;
     }

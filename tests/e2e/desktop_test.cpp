@@ -43,19 +43,19 @@ class HistoryEndToEnd : public EndToEnd {
 
 TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\n");
     Shell("xdotool key Escape");
     ASSERT_EQ(WaitExit(), 0);
 
     StartProgram();
     ExpectShowsScript("the formula window opens empty");
-    Keys("Up", {"text:sin x * cos z"});
-    Keys("Return", {"Enter"});
+    Keys({{"Up", "text:sin x * cos z"}});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("the recalled formula drawn");
-    Keys("F3", {"F3"});
+    Keys({{"F3", "F3"}});
     TypeText("x*z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
 }
 
@@ -65,9 +65,9 @@ TEST_F(HistoryEndToEnd, AHistoryThatIsNoFileIsPassedOver) {
     mkdir((StateHome + "/plot3d").c_str(), 0700);
     ASSERT_EQ(mkfifo((StateHome + "/plot3d/history").c_str(), 0600), 0);
     StartProgram();
-    Keys("Up", {""});
+    Keys({{"Up"}});
     TypeText("x");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("the program goes on");
 }
 // The numbers of a property as xprop gives them ("NAME=1, 2, 3").
@@ -166,7 +166,7 @@ TEST_F(WorkAreaEndToEnd, TheFirstWindowFitsTheWorkAreaWithItsFrame) {
     // As large as the work area lets it be: the frame touches its top and bottom.
     EXPECT_EQ(bottom - top, ah);
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("the first frame in the fitted window");
 }
 } // namespace

@@ -356,7 +356,7 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
 // A burst of presses: each one saves a picture of its own.
 TEST_F(SavingEndToEnd, EveryPressOfABurstSavesAPicture) {
     TypeText("x");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     std::string keys;
     for (int i = 0; i < 50; ++i) keys += " F12";
     Shell("xdotool key --delay 20" + keys);
@@ -400,7 +400,7 @@ class SlowLookupEndToEnd : public EndToEnd {
 
 TEST_F(SlowLookupEndToEnd, F12AndCloseAreNotHeldByTheLookup) {
     TypeText("x");
-    Keys("Return F12", {"Enter", ""});
+    Keys({{"Return", "Enter"}, {"F12"}});
     std::string saved;
     for (int i = 0; i < 200 && saved.empty(); ++i) {
         std::this_thread::sleep_for(50ms);
