@@ -143,7 +143,8 @@ int ThreadsFor(const SurfaceFrame& frame) {
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
                             f.Rows.RunningCost() / f.RowsPerItem + 3);
     const int offered = SurfaceThreadsOffered();
-    return static_cast<int>(std::clamp(nanoseconds / ThreadNanoseconds, 1.0, double(offered)));
+    return static_cast<int>(
+        std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
 }
 } // namespace
 
