@@ -58,11 +58,9 @@ template <bool AlongX>
 inline void ProjectPoints(const RowProjection& p, int from, int n, const double* y,
                           const double* hRunning, const double* vRunning, std::uint8_t* page) {
     for (int i = from; i < n; ++i) {
-        const double ys = ScaledY(y[i], p.Zoom, p.YMin);
-        const double th = AlongX ? HorizontalSum(hRunning[i], ys, p.Hy, p.HFixed)
-                                 : HorizontalSum(p.HFixed, ys, p.Hy, hRunning[i]);
-        const double tv = AlongX ? VerticalSum(vRunning[i], ys, p.Vy, p.VFixed)
-                                 : VerticalSum(p.VFixed, ys, p.Vy, vRunning[i]);
+        double th, tv;
+        RowSums<AlongX>(th, tv, y[i], hRunning[i], vRunning[i], p.Zoom, p.YMin, p.Hy, p.Vy,
+                        p.HFixed, p.VFixed);
         // As RoundToInt32: a sum out of range or not a number puts nothing.
         if (!(std::fabs(th) <= RoundingLimit && std::fabs(tv) <= RoundingLimit)) continue;
         const std::int32_t rx = static_cast<std::int32_t>((th + RoundingMagic) - RoundingMagic);

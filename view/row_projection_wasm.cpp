@@ -32,12 +32,10 @@ template <bool AlongX>
                  vWidth = wasm_i32x4_splat(ScreenWidth);
     // Rounded sums of two points, and whether both sums of each point were in range.
     auto pair = [&](int at, v128_t& rx, v128_t& ry, v128_t& valid) {
-        const F64x2 ys = ScaledY(Load(y + at), vZoom, vYMin);
-        const F64x2 hr = Load(hRunning + at), vr = Load(vRunning + at);
-        const v128_t th = reinterpret_cast<v128_t>(AlongX ? HorizontalSum(hr, ys, vHy, vHFixed)
-                                                          : HorizontalSum(vHFixed, ys, vHy, hr));
-        const v128_t tv = reinterpret_cast<v128_t>(AlongX ? VerticalSum(vr, ys, vVy, vVFixed)
-                                                          : VerticalSum(vVFixed, ys, vVy, vr));
+        F64x2 sumH, sumV;
+        RowSums<AlongX>(sumH, sumV, Load(y + at), Load(hRunning + at), Load(vRunning + at), vZoom,
+                        vYMin, vHy, vVy, vHFixed, vVFixed);
+        const v128_t th = reinterpret_cast<v128_t>(sumH), tv = reinterpret_cast<v128_t>(sumV);
         valid = wasm_v128_and(wasm_f64x2_le(wasm_f64x2_abs(th), vLimit),
                               wasm_f64x2_le(wasm_f64x2_abs(tv), vLimit));
         rx = wasm_i32x4_trunc_sat_f64x2_zero(wasm_f64x2_sub(wasm_f64x2_add(th, vMagic), vMagic));

@@ -1,7 +1,4 @@
 // The row kernels of x86-64: SSE2 (the baseline of every x86-64 machine) and AVX2.
-// The sums of projection.h are always inlined into the AVX2 kernel: no call passes a 256-bit
-// vector, whatever the compiler says of the ABI of such a call without AVX.
-#pragma GCC diagnostic ignored "-Wpsabi"
 #include "view/row_projection.h"
 
 #include <algorithm>
@@ -66,12 +63,9 @@ template <bool AlongX>
                   absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
     // Rounded sums of the points at..at+1 in the low two lanes, and their in-range bits.
     auto pair = [&](int at, __m128i& rx, __m128i& ry) {
-        const __m128d ys = ScaledY(_mm_loadu_pd(y + at), zoom, yMin);
-        const __m128d hr = _mm_loadu_pd(hRunning + at), vr = _mm_loadu_pd(vRunning + at);
-        const __m128d th =
-            AlongX ? HorizontalSum(hr, ys, hy, hFixed) : HorizontalSum(hFixed, ys, hy, hr);
-        const __m128d tv =
-            AlongX ? VerticalSum(vr, ys, vy, vFixed) : VerticalSum(vFixed, ys, vy, vr);
+        __m128d th, tv;
+        RowSums<AlongX>(th, tv, _mm_loadu_pd(y + at), _mm_loadu_pd(hRunning + at),
+                        _mm_loadu_pd(vRunning + at), zoom, yMin, hy, vy, hFixed, vFixed);
         const __m128d valid = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(th, absMask), limit),
                                          _mm_cmple_pd(_mm_and_pd(tv, absMask), limit));
         rx = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(th, magic), magic));
@@ -120,11 +114,9 @@ Sums4(const RowProjection& p, int at, const double* y, const double* hRunning,
                   hFixed = _mm256_set1_pd(p.HFixed), vFixed = _mm256_set1_pd(p.VFixed),
                   limit = _mm256_set1_pd(RoundingLimit),
                   absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
-    const __m256d ys = ScaledY(_mm256_loadu_pd(y + at), zoom, yMin);
-    const __m256d hr = _mm256_loadu_pd(hRunning + at), vr = _mm256_loadu_pd(vRunning + at);
-    const __m256d th =
-        AlongX ? HorizontalSum(hr, ys, hy, hFixed) : HorizontalSum(hFixed, ys, hy, hr);
-    const __m256d tv = AlongX ? VerticalSum(vr, ys, vy, vFixed) : VerticalSum(vFixed, ys, vy, vr);
+    __m256d th, tv;
+    RowSums<AlongX>(th, tv, _mm256_loadu_pd(y + at), _mm256_loadu_pd(hRunning + at),
+                    _mm256_loadu_pd(vRunning + at), zoom, yMin, hy, vy, hFixed, vFixed);
     const __m256d valid =
         _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(th, absMask), limit, _CMP_LE_OQ),
                       _mm256_cmp_pd(_mm256_and_pd(tv, absMask), limit, _CMP_LE_OQ));

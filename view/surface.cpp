@@ -22,7 +22,7 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
-constexpr double ThreadNanoseconds = 1.5e6;
+constexpr double ThreadNanoseconds = 1.2e6;
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
@@ -143,7 +143,8 @@ int ThreadsFor(const SurfaceFrame& frame) {
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
                             f.Rows.RunningCost() / f.RowsPerItem + 3);
     const int offered = SurfaceThreadsOffered();
-    return static_cast<int>(std::clamp(nanoseconds / ThreadNanoseconds, 1.0, double(offered)));
+    return static_cast<int>(
+        std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
 }
 } // namespace
 

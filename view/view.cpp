@@ -60,8 +60,9 @@ void ResetView() {
 
 std::int32_t ScreenX(double x, double y, double z) {
     const ViewStateRecord& v = ViewState;
-    const double t =
-        HorizontalSum(XTerms(v, x).H, ScaledY(y, v.Zoom, v.YMin), v.Hy, ZTerms(v, z).H);
+    double ys, t;
+    ScaleY(ys, y, v.Zoom, v.YMin);
+    SumAcross(t, XTerms(v, x).H, ys, v.Hy, ZTerms(v, z).H);
     std::int32_t r;
     if (!RoundToInt32(t, r)) return FarOff;
     return Add32(r, v.OffsetX);
@@ -69,7 +70,9 @@ std::int32_t ScreenX(double x, double y, double z) {
 
 std::int32_t ScreenY(double x, double y, double z) {
     const ViewStateRecord& v = ViewState;
-    const double t = VerticalSum(XTerms(v, x).V, ScaledY(y, v.Zoom, v.YMin), v.Vy, ZTerms(v, z).V);
+    double ys, t;
+    ScaleY(ys, y, v.Zoom, v.YMin);
+    SumDown(t, XTerms(v, x).V, ys, v.Vy, ZTerms(v, z).V);
     std::int32_t r;
     if (!RoundToInt32(t, r)) return FarOff;
     return Add32(Sub32(v.MaxY, r), v.OffsetY);
