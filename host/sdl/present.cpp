@@ -1,6 +1,7 @@
 // The ways the page reaches the window: a renderer's texture, or the window surface's own
 // pixels written by the program.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "host/sdl/sdl_host.h"
@@ -102,7 +103,15 @@ bool DrawOnSurface(const Page& p) {
 PresentChoice PresentChoiceFromEnvironment() {
     const char* forced = SDL_getenv("PLOT3D_PRESENT");
     if (!forced) return PresentChoice::Automatic;
-    if (SDL_strcmp(forced, "surface") == 0) return PresentChoice::Surface;
+    if (SDL_strcmp(forced, "surface") == 0) {
+        // SDL gives a Wayland window no surface of the program's own pixels (none without
+        // frame-buffer acceleration, one of the logical size with it): the renderer draws there.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || SDL_strcmp(driver, "wayland") != 0) return PresentChoice::Surface;
+        std::fprintf(stderr, "plot3d: PLOT3D_PRESENT=surface: a Wayland window is drawn through "
+                             "the renderer\n");
+        return PresentChoice::Renderer;
+    }
     if (SDL_strcmp(forced, "renderer") == 0) return PresentChoice::Renderer;
     return PresentChoice::Automatic;
 }
