@@ -227,7 +227,8 @@ class WaylandEndToEnd : public testing::Test {
     void StartProgram(const std::string& present = "") {
         Program = Spawn({"sh", "-c",
                          "exec env -u DISPLAY WAYLAND_DISPLAY=" + Socket +
-                             " XDG_RUNTIME_DIR=" + RuntimeDir + " WAYLAND_DEBUG=client" +
+                             " XDG_RUNTIME_DIR=" + RuntimeDir + " XDG_STATE_HOME=" + RuntimeDir +
+                             " WAYLAND_DEBUG=client" +
                              (present.empty() ? "" : " PLOT3D_PRESENT=" + present) + " " +
                              PLOT3D_BINARY + " 2>" + Errors},
                         SIGKILL);
