@@ -53,8 +53,8 @@ Picture IconOfPage(const Page& page, int size) {
     const double w = b.Right - b.Left + 1, h = (b.Bottom - b.Top + 1) * PixelAspect;
     const double scale = (size - 2 * margin) * Samples / std::max(w, h);
     const double left = (n - w * scale) / 2, top = (n - h * scale) / 2;
-    // Pens in icon pixels: a mesh line one pixel wide on the smallest icons, a little more on
-    // the larger ones; the axes half as broad again.
+    // Pens in icon pixels: a mesh line one pixel wide up to 128 px, a little more above; the
+    // axes a quarter broader (as broad on the smallest, where they would hide the mesh).
     const double meshPen = std::max(1.0, size / 128.0), axisPen = size <= 24 ? 1.0 : meshPen * 1.25;
     auto stroke = [&](int x, int y, std::uint8_t colour, double pen) {
         const double cx = left + (x - b.Left + 0.5) * scale;
