@@ -36,6 +36,7 @@ double IconGridStep(int size) {
     if (size <= 48) return 2.0;
     if (size <= 64) return 1.5;
     if (size <= 128) return 1.0;
+    if (size <= 256) return 0.9;
     return 0.8; // the program's own
 }
 
@@ -52,9 +53,9 @@ Picture IconOfPage(const Page& page, int size) {
     const double w = b.Right - b.Left + 1, h = (b.Bottom - b.Top + 1) * PixelAspect;
     const double scale = (size - 2 * margin) * Samples / std::max(w, h);
     const double left = (n - w * scale) / 2, top = (n - h * scale) / 2;
-    // Pens in icon pixels: a mesh line one pixel wide on the smallest icons, a little more on
-    // the larger ones; the axes half as broad again.
-    const double meshPen = std::max(1.0, size / 96.0), axisPen = size <= 24 ? 1.0 : meshPen * 1.25;
+    // Pens in icon pixels: a mesh line one pixel wide up to 128 px, a little more above; the
+    // axes a quarter broader (as broad on the smallest, where they would hide the mesh).
+    const double meshPen = std::max(1.0, size / 128.0), axisPen = size <= 24 ? 1.0 : meshPen * 1.25;
     auto stroke = [&](int x, int y, std::uint8_t colour, double pen) {
         const double cx = left + (x - b.Left + 0.5) * scale;
         const double cy = top + (y - b.Top + 0.5) * PixelAspect * scale;

@@ -1,7 +1,7 @@
 // The program's icon: its own picture of a surface, drawn for a small square. The page is not
 // scaled down (its single dots would fall between the icon's pixels and leave speckle): every
 // lit dot of the page is drawn anew at the icon's scale as a round pen stroke, the axes with a
-// broader pen than the mesh, and the strokes are smoothed.
+// broader pen than the mesh from 32 px up, over it, and the strokes are smoothed.
 #pragma once
 
 #include "host/picture.h"

@@ -112,6 +112,7 @@ step() { # name, command inside the root; the log in the work folder
   local t=$SECONDS
   inside "$3" >"$log" 2>&1 || rc=$?
   report "$1" $((SECONDS - t)) "$before"
+  rm -f "$before"
   echo "   exit status $rc, the last lines of $log:"
   tail -n "${4:-3}" "$log" | sed 's/^/   | /'
   return $rc

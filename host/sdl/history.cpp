@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "shell/host.h"
 
@@ -59,9 +58,12 @@ std::string HostLoadHistory(std::size_t limit) {
 void HostSaveHistory(const std::string& text) {
     const std::string folder = HistoryFolder();
     if (folder.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return;
+    // The folders that are missing, made for the user alone.
+    for (std::size_t at = 1; at != std::string::npos;) {
+        at = folder.find('/', at + 1);
+        const std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+    }
     // A whole new file in place of the old one, so that a run that ends halfway leaves the old.
     std::string temporary = folder + "/history.XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);

@@ -93,12 +93,15 @@ class XServer : public testing::Environment {
         ASSERT_NE(X, nullptr) << "cannot connect to Xvfb on " << Name;
         XSetErrorHandler(CountXError);
         // The run's own folder: what the program saves (a picture on F12) goes there, never
-        // into the working folder or the user's own.
+        // into the working folder or the user's home.
         char tmpl[] = "/tmp/plot3d-e2e-run-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         RunFolder = tmpl;
         mkdir((RunFolder + "/pictures").c_str(), 0755);
         setenv("XDG_PICTURES_DIR", (RunFolder + "/pictures").c_str(), 1);
+        // The formula history likewise (each start of the fixture gets a folder of its own).
+        mkdir((RunFolder + "/state").c_str(), 0700);
+        setenv("XDG_STATE_HOME", (RunFolder + "/state").c_str(), 1);
     }
     void TearDown() override {
         if (X) XCloseDisplay(X);
