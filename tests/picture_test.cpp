@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "host/letterbox.h"
 #include "host/picture.h"
@@ -99,6 +110,11 @@ TEST(PictureTest, DefaultIsFourToThreeAt1280AndColoursAreThePalette) {
         EXPECT_EQ(c[2], EgaPalette[i] & 255) << i;
     }
     EXPECT_EQ(PictureOfPage(page, 4).Height, 3);
+    // Beyond the bounds, and at widths whose height overflowed an int: no picture.
+    for (const auto& [w, h] : {std::pair{16385, 1}, {1, 16385}, {16384, 4097}, {-1, 5}})
+        EXPECT_TRUE(PictureOfPage(page, w, h).Rgb.empty()) << w << "x" << h;
+    EXPECT_TRUE(PictureOfPage(page, 1'000'000'000).Rgb.empty());
+    EXPECT_EQ(PictureOfPage(page, 16384, 4096).Rgb.size(), std::size_t{16384} * 4096 * 3);
 }
 
 TEST(PictureTest, PngDecodesToTheSamePixels) {
@@ -108,7 +124,7 @@ TEST(PictureTest, PngDecodesToTheSamePixels) {
     char dir[] = "/tmp/plot3d-picture-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/p.png";
-    ASSERT_TRUE(WritePng(path.c_str(), p));
+    ASSERT_EQ(WritePng(path, p), 0);
 
     Picture read;
     std::string error;
@@ -119,11 +135,137 @@ TEST(PictureTest, PngDecodesToTheSamePixels) {
     std::remove(path.c_str());
 
     // A folder that is not there, and a picture whose pixels do not match its size.
-    EXPECT_FALSE(WritePng((std::string(dir) + "/none/p.png").c_str(), p));
+    EXPECT_EQ(WritePng(std::string(dir) + "/none/p.png", p), ENOENT);
     Picture torn = p;
     torn.Rgb.pop_back();
-    EXPECT_FALSE(WritePng(path.c_str(), torn));
+    EXPECT_EQ(WritePng(path, torn), EINVAL);
     EXPECT_NE(access(path.c_str(), F_OK), 0);
     rmdir(dir);
+}
+
+// Writing over what is at a path: nothing the writer did not create is ever removed.
+class OutputFileTest : public testing::Test {
+  protected:
+    std::string Dir;
+    std::vector<std::uint8_t> Png;
+    Picture Small;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plot3d-output-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        Dir = tmpl;
+        Page page{};
+        page[700] = 14;
+        Small = PictureOfPage(page, 64);
+        ASSERT_TRUE(EncodePng(Small, Png));
+    }
+    void TearDown() override { std::system(("rm -rf " + Dir).c_str()); }
+    std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string PngText() const { return {Png.begin(), Png.end()}; }
+    // The names in the folder, to see that no temporary file is left behind.
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Runs `write` with files limited to a few bytes, so that every write of a picture fails.
+    template <class F> int WithTinyFiles(F write) {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit tiny = saved;
+        tiny.rlim_cur = 16;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const int error = write();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        return error;
+    }
+};
+
+TEST_F(OutputFileTest, RegularFileIsReplacedWholeOrNotAtAll) {
+    const std::string path = Dir + "/out.png";
+    std::ofstream(path) << "old";
+    chmod(path.c_str(), 0640);
+    // A write that fails leaves the old file as it was, and no temporary file.
+    EXPECT_EQ(WithTinyFiles([&] { return WritePng(path, Small); }), EFBIG);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.png"});
+    // One that succeeds replaces it, with its mode.
+    ASSERT_EQ(WritePng(path, Small), 0);
+    EXPECT_EQ(Read(path), PngText());
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.png"});
+    // Through a link: the file it names is replaced, the link stays.
+    ASSERT_EQ(symlink("out.png", (Dir + "/link.png").c_str()), 0);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(WritePng(Dir + "/link.png", Small), 0);
+    ASSERT_EQ(lstat((Dir + "/link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read(path), PngText());
+    // A new file that cannot be completed is removed again.
+    EXPECT_EQ(WithTinyFiles([&] { return WritePng(Dir + "/new.png", Small); }), EFBIG);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.png", "out.png"}));
+    EXPECT_EQ(WritePng(Dir, Small), EISDIR);
+}
+
+TEST_F(OutputFileTest, KeepWritesOnlyANewName) {
+    const std::string path = Dir + "/saved.png";
+    std::ofstream(path) << "old";
+    EXPECT_EQ(WritePng(path, Small, OnExisting::Keep), EEXIST);
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(WithTinyFiles([&] { return WritePng(Dir + "/b.png", Small, OnExisting::Keep); }),
+              EFBIG);
+    EXPECT_EQ(Names(), std::vector<std::string>{"saved.png"});
+    ASSERT_EQ(WritePng(Dir + "/b.png", Small, OnExisting::Keep), 0);
+    EXPECT_EQ(Read(Dir + "/b.png"), PngText());
+}
+
+TEST_F(OutputFileTest, FifoIsWrittenStraightAndStays) {
+    const std::string path = Dir + "/fifo";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = Read(path); });
+    const int error = WritePng(path, Small);
+    reader.join();
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(got, PngText());
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Names(), std::vector<std::string>{"fifo"});
+}
+
+// A device is written as it stands; one that refuses the bytes is still there afterwards.
+TEST_F(OutputFileTest, DeviceIsWrittenStraightAndNeverRemoved) {
+    struct stat st;
+    if (geteuid() == 0) {
+        struct Case {
+            const char* Name;
+            unsigned Minor; // of the memory devices: 3 null, 7 full
+            int Error;
+        } cases[] = {{"null", 3, 0}, {"full", 7, ENOSPC}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const std::string path = Dir + "/" + c.Name;
+            ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, c.Minor)), 0);
+            EXPECT_EQ(WritePng(path, Small), c.Error);
+            EXPECT_EQ(WriteOutputFile(path, Png), c.Error);
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode));
+        }
+        // Only once its copy is known to survive: the machine's own full device.
+        ASSERT_FALSE(HasFailure());
+    }
+    if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(WritePng("/dev/full", Small), ENOSPC);
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 } // namespace

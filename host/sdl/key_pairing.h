@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "host/keymap.h"
-#include "input/devices.h"
+#include "input/keycodes.h"
 
 // A key press as the window reports it.
 struct KeyPress {

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "host/sdl/sdl_host.h"
-#include "input/devices.h"
 #include "input/reports.h"
 #include "texts/cp866.h"
 

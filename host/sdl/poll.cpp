@@ -5,7 +5,6 @@
 
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
-#include "input/devices.h"
 #include "input/reports.h"
 #include "shell/host.h"
 
@@ -17,10 +16,11 @@ constexpr int NoWait = 0;
 constexpr int UntilAnEvent = -1;
 
 // The window has lost the keyboard: a button held meanwhile may be let go where the window
-// never hears of it, so every button counts as released (a click already made still counts).
+// never hears of it, so every button counts as released.
 void ReleaseButtons() {
-    Host.Buttons.Left.Release();
-    Host.Buttons.Others = 0;
+    Host.Buttons.ReleaseAll();
+    Host.LastWord = 0;
+    Host.News = true;
 }
 
 // Takes in the window's events; with a wait (`waitMs` milliseconds, or UntilAnEvent) only once

@@ -37,6 +37,32 @@ bool StartVideo() {
     return false;
 }
 
+// The program's icon (drawn at build time, as the installed ones are) on the window.
+void SetIcon() {
+#include "window_icon.inc"
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconRgb), IconSize, IconSize,
+                                           24, IconSize * 3, SDL_PIXELFORMAT_RGB24);
+    if (!icon) return;
+    SDL_SetWindowIcon(Host.Window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// The window manager's frame is known once the window is shown: the window is made smaller,
+// and placed, so that it fits the work area with its frame.
+void FitFrameIn(const SDL_Rect& desk) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(Host.Window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return;
+    const int w = desk.w - left - right, h = desk.h - top - bottom;
+    const Letterbox fit = LetterboxFor(w, h);
+    SDL_SetWindowSize(Host.Window, fit.W, fit.H);
+    SDL_SetWindowPosition(Host.Window, desk.x + left + (w - fit.W) / 2,
+                          desk.y + top + (h - fit.H) / 2);
+}
+
 std::string Failure(const char* what) {
     std::string line = what;
     const char* why = SDL_GetError();
@@ -160,12 +186,15 @@ ScreenOpening HostOpenScreen() {
                              size.H, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Host.Window) { return GiveUp("the window could not be opened"); }
     if (!OpenPresentPath()) { return GiveUp("the window cannot be drawn on"); }
+    SetIcon();
+    FitFrameIn(desk);
     Host.Title = "plot3d";
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         Host.FrameMs =
             std::max<std::uint64_t>(1, 1000 / static_cast<std::uint64_t>(mode.refresh_rate));
     SDL_StartTextInput();
+    StartPicturesFolderLookup(); // F12's folder, found before the first press
     WakeOnQuitSignals();
     Host.Open = true;
     Host.Shown.Stale = true;

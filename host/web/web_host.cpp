@@ -13,7 +13,6 @@
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
-#include "input/devices.h"
 #include "input/reports.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
@@ -129,6 +128,17 @@ void HostVisualPageChanged() {}
 void HostMovePointer(int, int) {} // a page cannot move the pointer; the driver keeps the place
 std::uint16_t HostMouseButtons() {
     return 3;
+}
+
+// The formula history lasts as long as the page.
+namespace {
+std::string KeptHistory;
+}
+std::string HostLoadHistory(std::size_t limit) {
+    return KeptHistory.size() <= limit ? KeptHistory : std::string();
+}
+void HostSaveHistory(const std::string& text) {
+    KeptHistory = text;
 }
 
 void HostPoll(PollKind kind) {

@@ -29,6 +29,7 @@ constexpr auto WindowSettles = 300ms;
 
 ::Display* X = nullptr; // the harness's own connection
 std::string Name;
+std::string RunFolder; // the run's temporary folder
 int XErrors = 0;
 
 int CountXError(::Display*, XErrorEvent*) {
@@ -64,9 +65,12 @@ class XServer : public testing::Environment {
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        Server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                        "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                       SIGTERM, true, fds[1]);
+        // The screen PLOT3D_E2E_SCREEN names (WxHxDEPTH), 1280 x 1024 unless it is set.
+        const char* screen = std::getenv("PLOT3D_E2E_SCREEN");
+        Server =
+            Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   screen && *screen ? screen : "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  SIGTERM, true, fds[1]);
         close(fds[1]);
         std::string number;
         const auto deadline = Clock::now() + 60s;
@@ -88,11 +92,19 @@ class XServer : public testing::Environment {
         }
         ASSERT_NE(X, nullptr) << "cannot connect to Xvfb on " << Name;
         XSetErrorHandler(CountXError);
+        // The run's own folder: what the program saves (a picture on F12) goes there, never
+        // into the working folder or the user's own.
+        char tmpl[] = "/tmp/plot3d-e2e-run-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        RunFolder = tmpl;
+        mkdir((RunFolder + "/pictures").c_str(), 0755);
+        setenv("XDG_PICTURES_DIR", (RunFolder + "/pictures").c_str(), 1);
     }
     void TearDown() override {
         if (X) XCloseDisplay(X);
         X = nullptr;
         EndChild(Server, SIGTERM);
+        if (!RunFolder.empty()) Shell("rm -rf '" + RunFolder + "'");
     }
 
   private:
@@ -432,6 +444,13 @@ void EndToEnd::SpawnProgram(const std::vector<std::string>& args) {
     Script.clear();
     std::vector<std::string> argv{PLOT3D_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::string state = StateHome;
+    if (state.empty()) {
+        static int starts = 0;
+        state = RunFolder + "/state-" + std::to_string(++starts);
+        mkdir(state.c_str(), 0700);
+    }
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     Program = Spawn(argv, SIGKILL, false);
     ASSERT_GT(Program, 0);
 }
@@ -459,22 +478,15 @@ bool EndToEnd::Refind() {
     return true;
 }
 
-void EndToEnd::Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
-    std::vector<std::string> keys;
-    for (std::size_t at = 0; at < xdotoolKeys.size();) {
-        const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
-        if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
-        at = end + 1;
-    }
-    ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        Shell("xdotool key " + keys[i]);
-        if (!actions.empty() && !actions[i].empty()) {
-            const auto steps = ParseAction(actions[i]);
-            ASSERT_TRUE(steps) << actions[i];
+void EndToEnd::Keys(std::initializer_list<KeyStep> keys) {
+    for (const KeyStep& k : keys) {
+        Shell("xdotool key " + k.Key);
+        if (!k.Action.empty()) {
+            const auto steps = ParseAction(k.Action);
+            ASSERT_TRUE(steps) << k.Action;
             Add(Script, *steps);
         }
-        ExpectShowsScript("after " + keys[i]);
+        ExpectShowsScript("after " + k.Key);
         if (HasFailure()) return; // the keys after it would only fail too, each after a wait
     }
 }
