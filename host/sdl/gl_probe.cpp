@@ -63,6 +63,8 @@ GlKind ProbeGlInChild() {
         // the program's buffered output.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(1);
+        // A quit signal ends the child itself, not the program through the program's handler.
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         close(fds[0]);
         const char answer = Answer();
         while (write(fds[1], &answer, 1) < 0 && errno == EINTR) {}

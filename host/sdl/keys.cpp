@@ -1,5 +1,6 @@
 // Key events of the window: the keys the host keeps for itself (F12, Scroll Lock, Alt+Enter),
-// and the keystrokes of the rest.
+// and the keystrokes of the rest. The mouse wheel gives keys too: a notch up is Size+, a notch
+// down Size- (the mouse driver of the PC knew no wheel).
 #include <string_view>
 
 #include "host/sdl/sdl_host.h"
@@ -106,6 +107,16 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         press.Own = (own & SDLK_SCANCODE_MASK) ? 0 : static_cast<char32_t>(own);
     }
     Queue(PairKeyPress(Host.Pending, press));
+}
+
+void OnWheel(const SDL_MouseWheelEvent& e) {
+    FlushPendingKey();
+    const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+    // Size+ and Size- are the keypad's plus and minus; a wheel types no character, so a text
+    // field takes nothing from it.
+    const PcKey pad = notches > 0 ? PcKey::PadPlus : PcKey::PadMinus;
+    const Keystroke key{TranslateKey(pad, {}).Key.Scan, 0};
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) Host.Keys.Add(key);
 }
 
 void OnText(const char* text) {

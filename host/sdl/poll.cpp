@@ -15,6 +15,14 @@ constexpr int NoWait = 0;
 // A wait until the next event, however long.
 constexpr int UntilAnEvent = -1;
 
+// The window has lost the keyboard: a button held meanwhile may be let go where the window
+// never hears of it, so every button counts as released.
+void ReleaseButtons() {
+    Host.Buttons.ReleaseAll();
+    Host.LastWord = 0;
+    Host.News = true;
+}
+
 // Takes in the window's events; with a wait (`waitMs` milliseconds, or UntilAnEvent) only once
 // one has come. True when there were any.
 bool HandleEvents(int waitMs) {
@@ -27,6 +35,7 @@ bool HandleEvents(int waitMs) {
         case SDL_QUIT: Host.QuitRequested = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) Host.QuitRequested = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseButtons();
             Host.Shown.Stale = true;
             break;
         case SDL_KEYDOWN: OnKeyDown(e.key); break;
@@ -41,6 +50,7 @@ bool HandleEvents(int waitMs) {
             if (e.button.button == SDL_BUTTON_MIDDLE) Host.Buttons.Change(4, down);
             break;
         }
+        case SDL_MOUSEWHEEL: OnWheel(e.wheel); break;
         default: break;
         }
     }

@@ -70,6 +70,7 @@ extern SdlHost Host;
 // keys.cpp
 void OnKeyDown(const SDL_KeyboardEvent& e);
 void OnText(const char* text);
+void OnWheel(const SDL_MouseWheelEvent& e);
 // The key that waited for its text goes without it (at the end of the events at hand).
 void FlushPendingKey();
 

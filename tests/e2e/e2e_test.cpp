@@ -11,6 +11,7 @@
 #include "host/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tools/actions.h"
 #if PLOT3D_E2E_PNG
 #include "tests/read_png.h"
 #endif
@@ -116,6 +117,60 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     ExpectShows(lastFrame, "the last frame in the window resized during the long one", 20s);
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
+}
+
+// The wheel: a notch up is Size+, a notch down Size-, and neither types into a text field.
+TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    MoveTo(320, 100);
+    for (const auto& [button, action] : {std::pair{"4", "Plus"}, {"5", "Minus"}, {"5", "Minus"}}) {
+        Shell(std::string("xdotool click ") + button);
+        Add(Script, *ParseAction(action));
+        ExpectShowsScript(std::string("a notch with button ") + button);
+    }
+    Keys({{"F3", "F3"}});
+    Shell("xdotool click 4 click 5");
+    TypeText("x");
+    ExpectShowsScript("the formula window takes nothing from the wheel");
+}
+
+// A button held while the window loses the keyboard counts as released: the zone it holds
+// stops repeating, although the button is still down.
+TEST_F(EndToEnd, FocusLossReleasesAHeldButton) {
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}});
+    MoveTo(620, 100); // the right edge: Right, again and again while held
+    const std::vector<int> before = Capture(Window);
+    Shell("xdotool mousedown 1");
+    // Held past the repeat delay: the picture turns.
+    std::vector<int> turning = before;
+    for (int i = 0; i < 200 && turning == before; ++i) {
+        std::this_thread::sleep_for(25ms);
+        turning = Capture(Window);
+    }
+    ASSERT_NE(turning, before) << "the held button did not turn the picture";
+    ASSERT_TRUE(FocusNothing());
+    // Once the window has heard of it, the picture stays: two captures a second apart (many
+    // repeat intervals) are the same.
+    std::vector<int> now = Capture(Window);
+    bool still = false;
+    for (int i = 0; i < 10 && !still; ++i) {
+        std::this_thread::sleep_for(1000ms);
+        const std::vector<int> last = now;
+        now = Capture(Window);
+        still = now == last;
+    }
+    EXPECT_TRUE(still) << "the picture goes on turning after the focus went";
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(FocusWindow(Window));
+    Shell("xdotool key KP_Multiply"); // the program still answers
+    std::vector<int> mirrored = now;
+    for (int i = 0; i < 400 && mirrored == now; ++i) {
+        std::this_thread::sleep_for(25ms);
+        mirrored = Capture(Window);
+    }
+    EXPECT_NE(mirrored, now) << "the program does not answer a key after the focus came back";
 }
 
 // The picture fills every shape the window takes, and the pointer finds the same cells: the

@@ -211,6 +211,15 @@ bool FocusWindow(const std::string& window) {
     return focus == w;
 }
 
+bool FocusNothing() {
+    if (!Trapped([&] { return XSetInputFocus(X, None, RevertToNone, CurrentTime) != 0; }))
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(X, &focus, &revert);
+    return focus == None;
+}
+
 bool WindowSize(const std::string& window, int& w, int& h) {
     XWindowAttributes a{};
     if (!Trapped([&] { return XGetWindowAttributes(X, WindowId(window), &a) != 0; })) return false;

@@ -51,6 +51,8 @@ const std::string& DisplayName();
 std::string FindWindow(pid_t pid, std::chrono::milliseconds timeout = 20s);
 // Gives the window the keyboard focus and checks that it has it.
 bool FocusWindow(const std::string& window);
+// Takes the keyboard focus from every window, as a switch to another program does.
+bool FocusNothing();
 // The window's size in pixels; false when it cannot be read.
 bool WindowSize(const std::string& window, int& w, int& h);
 
