@@ -14,7 +14,9 @@ Letterbox LetterboxFor(int w, int h) {
         dh = h;
         dw = h * 4 / 3;
     }
-    return {(w - dw) / 2, (h - dh) / 2, std::max(dw, 1), std::max(dh, 1)};
+    dw = std::max(dw, 1); // a picture of a pixel at least, centred as it is
+    dh = std::max(dh, 1);
+    return {(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
 
 void ScalePage(const std::uint8_t* page, const std::uint32_t* palette, std::uint32_t black,

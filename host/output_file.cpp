@@ -38,11 +38,37 @@ int WriteStraight(const std::string& path, std::span<const std::uint8_t> bytes) 
     return WriteAndClose(fd, bytes, false);
 }
 
-// A new file under its own name, removed again (it is ours) when it cannot be completed.
+// A temporary file beside `target` (O_EXCL: never one that was there); its descriptor, or -1
+// with errno set.
+int OpenTemporary(const std::string& target, std::string& temp) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + "." + base + "." + std::to_string(getpid()) + "-" +
+               std::to_string(attempt) + ".tmp";
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A new file: complete under a temporary name, then linked to its own name, which fails when
+// the name is taken (EEXIST) and never replaces a file. Where the folder has no links (FAT),
+// the file is created under its name at once, and removed again (it is ours) when it cannot
+// be completed.
 int WriteNew(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    std::string temp;
+    int fd = OpenTemporary(path, temp);
     if (fd < 0) return errno;
-    const int error = WriteAndClose(fd, bytes, false);
+    int error = WriteAndClose(fd, bytes, true);
+    if (error == 0 && link(temp.c_str(), path.c_str()) != 0) error = errno;
+    unlink(temp.c_str());
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS) return error;
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    error = WriteAndClose(fd, bytes, true);
     if (error != 0) unlink(path.c_str());
     return error;
 }
@@ -52,18 +78,9 @@ int WriteNew(const std::string& path, std::span<const std::uint8_t> bytes) {
 int WriteReplacing(const std::string& target, const struct stat* old,
                    std::span<const std::uint8_t> bytes) {
     if (old && access(target.c_str(), W_OK) != 0) return errno;
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = folder + "." + base + "." + std::to_string(getpid()) + "-" +
-               std::to_string(attempt) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
-    }
-    if (fd < 0) return EEXIST;
+    const int fd = OpenTemporary(target, temp);
+    if (fd < 0) return errno;
     if (old) fchmod(fd, old->st_mode & 07777);
     int error = WriteAndClose(fd, bytes, true);
     if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;

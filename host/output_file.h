@@ -10,7 +10,7 @@
 
 enum class OnExisting {
     Replace, // an existing regular file is replaced once the new one is complete
-    Keep,    // the path must be new (EEXIST otherwise): the file is created under its own name
+    Keep,    // the path must be new (EEXIST otherwise), and is never a file half written
 };
 
 // Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not.

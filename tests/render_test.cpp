@@ -75,6 +75,9 @@ TEST(RenderArguments, RefusedWithAOneLineReason) {
         {{"o.png"}, "an output file and a formula are needed"},
         {{"--raw", "o.png"}, "an output file and a formula are needed"},
         {{"o.png", "x", "PgDown"}, "unknown action PgDown"},
+        // What was given is shown on the one line, control characters as escapes.
+        {{"o.png", "x", "Pg\nDn\x7f"}, "unknown action Pg\\x0aDn\\x7f"},
+        {{"--size", "1\r\n2", "o", "x"}, "--size 1\\x0d\\x0a2: the size is WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Reason);
@@ -115,7 +118,7 @@ TEST(RenderRun, RefusedFormulaAndLeftOverActionsAreFailures) {
         {{"o", "sin(x)", "text:x", "Enter"}, FormulaRefused, "the formula window refuses"},
         {{"o", "\x1b"}, FormulaRefused, "the formula window refuses"}, // Esc: closed without one
         {{"o", "x{"}, FormulaRefused, "the formula window takes x of the formula x{"},
-        {{"o", "x\rz"}, FormulaRefused, "the formula window takes x of the formula x\rz"},
+        {{"o", "x\rz"}, FormulaRefused, "the formula window takes x of the formula x\\x0dz"},
         {{"o", "x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x"},
          FormulaRefused,
          "the formula window takes x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x of"}, // 35 characters

@@ -37,6 +37,20 @@ bool CheckSize(std::int64_t width, std::int64_t height, const std::string& given
 }
 } // namespace
 
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 32 && b != 127) {
+            out += c;
+            continue;
+        }
+        static constexpr char hex[] = "0123456789abcdef";
+        ((out += "\\x") += hex[b >> 4]) += hex[b & 15];
+    }
+    return out;
+}
+
 bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderRequest& request,
                           std::string& error) {
     request = RenderRequest{};
@@ -53,11 +67,11 @@ bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderReque
             request.Height = ScreenHeight;
         } else if (option == "--width" || option == "--size") {
             if (arg >= args.size()) {
-                error = std::string(option) + " needs a value";
+                error = Printable(option) + " needs a value";
                 return false;
             }
             const std::string_view value = args[arg++];
-            const std::string given = std::string(option) + " " + std::string(value);
+            const std::string given = Printable(option) + " " + Printable(value);
             std::int64_t width = 0, height = 0;
             if (option == "--width") {
                 if (!ParseCount(value, width)) {
@@ -86,7 +100,7 @@ bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderReque
             request.Width = static_cast<int>(width);
             request.Height = static_cast<int>(height);
         } else {
-            error = "unknown option " + std::string(option);
+            error = "unknown option " + Printable(option);
             return false;
         }
     }
@@ -101,7 +115,7 @@ bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderReque
     for (; arg < args.size(); ++arg) {
         const auto steps = ParseAction(std::string(args[arg]));
         if (!steps) {
-            error = "unknown action " + std::string(args[arg]);
+            error = "unknown action " + Printable(args[arg]);
             return false;
         }
         Add(request.Script, *steps);

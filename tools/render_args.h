@@ -30,6 +30,9 @@ struct RenderRequest {
     std::vector<std::size_t> ActionEnd;
 };
 
+// An argument as a reason shows it: on one line, each control character as \xNN.
+std::string Printable(std::string_view text);
+
 // The arguments after the program's name. False, with a one-line reason in `error`, for a
 // command line the renderer does not take.
 bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderRequest& request,

@@ -52,17 +52,17 @@ int JudgeRun(const RenderRequest& request, const RenderRun& run, std::string& re
         return run.ProgramCode;
     }
     if (!run.FormulaTaken) {
-        reason = "the formula window refuses the formula " + request.Formula;
+        reason = "the formula window refuses the formula " + Printable(request.Formula);
         return FormulaRefused;
     }
     if (run.FormulaShown != request.Formula) {
-        reason =
-            "the formula window takes " + run.FormulaShown + " of the formula " + request.Formula;
+        reason = "the formula window takes " + Printable(run.FormulaShown) + " of the formula " +
+                 Printable(request.Formula);
         return FormulaRefused;
     }
     if (run.ActionsDone < request.Actions.size()) {
         reason = "the program ended before action " + std::to_string(run.ActionsDone + 1) + " (" +
-                 request.Actions[run.ActionsDone] + ")";
+                 Printable(request.Actions[run.ActionsDone]) + ")";
         return ActionsLeftOver;
     }
     return 0;
