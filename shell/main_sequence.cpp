@@ -5,6 +5,7 @@
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 #include "shell/runtime.h"
 #include "shell/shell.h"
@@ -20,6 +21,7 @@ void ResetProgramState() {
     ResetFormulaState();
     ResetViewState();
     ShellState = ShellStateRecord{};
+    ResetRecorder();
 }
 
 std::int16_t OtherPage(std::int16_t page) {
@@ -55,6 +57,7 @@ void PrepareMenuBar() {
 
 void FrameCycle() {
     for (;;) {
+        RecordViewReset();
         ResetView();
         MouseMoveTo(ViewState.CentreX, ViewState.CentreY);
         Outcome outcome;
