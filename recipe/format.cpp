@@ -258,7 +258,13 @@ bool ParseRecipe(std::string_view text, Recipe& out, std::string& why) {
         why = "a recipe has a formula line and ends with a check line";
         return false;
     }
+    const std::string_view last = lines.back();
     Recipe r;
+    if (!ReadCheck(last, r.Check)) {
+        why = "line " + std::to_string(lines.size()) +
+              ": the last line is the check, \"check crc32 \" and eight lowercase hex digits";
+        return false;
+    }
     r.Formula = std::string(lines[1]);
     CompiledFormula compiled;
     if (r.Formula.empty() || r.Formula.size() > MaxFormulaLength ||
@@ -301,12 +307,6 @@ bool ParseRecipe(std::string_view text, Recipe& out, std::string& why) {
     }
     if (actions > MaxRecipeActions) {
         why = "more than 100000 actions";
-        return false;
-    }
-    const std::string_view last = lines.back();
-    if (!ReadCheck(last, r.Check)) {
-        why = "line " + std::to_string(lines.size()) +
-              ": the last line is the check, \"check crc32 \" and eight lowercase hex digits";
         return false;
     }
     out = std::move(r);

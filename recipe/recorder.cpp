@@ -94,7 +94,14 @@ Keystroke RecordKeyTaken(Keystroke key) {
 }
 
 void RecordFlush() {
-    Recorder.HeadSeen = false;
+    RecorderRecord& r = Recorder;
+    r.HeadSeen = false;
+    // After a frame (whose page carries no menu bar) or the Help window, the command wait
+    // looks at the pointer again. Where the replay's pointer would show the bar and the real
+    // one does not, the replay needs the real place before anything else happens.
+    const int y = Mouse.Installed ? Mouse.Y : 100;
+    if (r.Running && Toggles(r.Y) && !Toggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
 }
 
 void RecordScrollLockPress() {
@@ -118,7 +125,10 @@ void RecordCommandPointer(int x, int y, std::uint16_t buttons) {
 
 void RecordHelpPointer(int x, int y) {
     // The pointer left the window, which closes. The window reads the pointer before it asks
-    // for a key, and the replay hands out its next action when the window asks: the first
-    // of the two moves is seen only at the next round, which the second then fills.
-    if (OutsideHelp(x, y)) Emit(MouseStep(x, y, 0, 2));
+    // for a key, and the replay hands out its next action when the window asks: the move is
+    // seen only at the next round, which a second step then fills, with where the pointer is
+    // now, as the command wait reads it next.
+    if (!OutsideHelp(x, y)) return;
+    Emit(MouseStep(x, y, 0));
+    Emit(MouseStep(Mouse.X, Mouse.Y, 0));
 }
