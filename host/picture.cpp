@@ -31,7 +31,7 @@ Picture PictureOfPage(const Page& page, int width, int height) {
 }
 
 #if PLOT3D_PNG
-bool WritePng(const char* path, const Picture& picture) {
+bool WritePng(const char* path, const Picture& picture, const std::vector<PngText>& texts) {
     const int w = picture.Width, h = picture.Height;
     if (w <= 0 || h <= 0 || picture.Rgb.size() != static_cast<std::size_t>(w) * h * 3) return false;
     FILE* f = std::fopen(path, "wb");
@@ -48,6 +48,16 @@ bool WritePng(const char* path, const Picture& picture) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_text> chunks(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        chunks[i].compression =
+            texts[i].Utf8 ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+        chunks[i].key = const_cast<char*>(texts[i].Keyword.c_str());
+        chunks[i].text = const_cast<char*>(texts[i].Text.c_str());
+        chunks[i].text_length = texts[i].Utf8 ? 0 : texts[i].Text.size();
+        chunks[i].itxt_length = texts[i].Utf8 ? texts[i].Text.size() : 0;
+    }
+    if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
     png_write_info(png, info);
     for (int y = 0; y < h; ++y)
         png_write_row(png, picture.Rgb.data() + static_cast<std::size_t>(y) * w * 3);
@@ -61,7 +71,7 @@ bool WritePng(const char* path, const Picture& picture) {
 }
 #else
 // Built without libpng: no picture can be written.
-bool WritePng(const char*, const Picture&) {
+bool WritePng(const char*, const Picture&, const std::vector<PngText>&) {
     return false;
 }
 #endif

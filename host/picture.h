@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/graphics.h"
@@ -22,5 +23,11 @@ Picture PictureOfPage(const Page& page, int width = 1280);
 // Any width and height: the page stretched to fill it, nearest neighbour as above.
 Picture PictureOfPage(const Page& page, int width, int height);
 
-// Writes an 8-bit RGB PNG; false when the file cannot be written.
-bool WritePng(const char* path, const Picture& picture);
+// A text chunk of a PNG: Latin-1 text (tEXt), or UTF-8 (iTXt, uncompressed).
+struct PngText {
+    std::string Keyword, Text;
+    bool Utf8 = false;
+};
+
+// Writes an 8-bit RGB PNG with its text chunks; false when the file cannot be written.
+bool WritePng(const char* path, const Picture& picture, const std::vector<PngText>& texts = {});

@@ -15,6 +15,7 @@
 
 #include "host/picture.h"
 #include "host/scripted/scripted.h"
+#include "recipe/render_recipe.h"
 #include "shell/graphics.h"
 #include "tools/actions.h"
 
@@ -30,6 +31,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && IsRecipeOption(argv[1])) return RenderRecipeOption(argc, argv);
     int arg = 1;
     bool actualSize = false, raw = false;
     int width = 1280, height = 0; // no height: the 4:3 shape
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
     const Picture picture = actualSize ? PictureOfPage(page, ScreenWidth, ScreenHeight)
                             : height   ? PictureOfPage(page, width, height)
                                        : PictureOfPage(page, width);
-    if (!WritePng(out, picture)) {
+    if (!WritePng(out, picture, ShownPictureTexts())) {
         std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
         return 1;
     }

@@ -1,0 +1,23 @@
+// A recipe inside a PNG: the iTXt chunk `plot3d-recipe` beside the standard Title (the
+// formula), Software and Creation Time chunks; and reading it back from a PNG's bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/picture.h"
+#include "recipe/recipe.h"
+
+inline constexpr const char* RecipeKeyword = "plot3d-recipe";
+
+// The text chunks of a picture of a recipe's page. The creation time is now, or
+// SOURCE_DATE_EPOCH when it is set (for reproducible builds).
+std::vector<PngText> RecipePngTexts(const Recipe& recipe);
+
+// Whether the bytes begin as a PNG file does.
+bool LooksLikePng(std::string_view bytes);
+
+// The text of the recipe chunk of a PNG held in memory. False with a one-line reason when the
+// bytes are no PNG libpng can read, or it holds no recipe.
+bool PngRecipeText(std::string_view bytes, std::string& text, std::string& why);

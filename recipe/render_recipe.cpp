@@ -1,0 +1,145 @@
+#include "recipe/render_recipe.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/picture.h"
+#include "host/scripted/scripted.h"
+#include "recipe/check.h"
+#include "recipe/format.h"
+#include "recipe/png_recipe.h"
+#include "recipe/recorder.h"
+#include "recipe/replay.h"
+#include "tools/actions.h"
+
+namespace {
+constexpr std::size_t MaxInputBytes = 32u << 20; // a recipe, or a PNG that carries one
+
+int Fail(int code, const std::string& what) {
+    std::fprintf(stderr, "plot3d-render: %s\n", what.c_str());
+    return code;
+}
+
+int Usage() {
+    return Fail(2, "usage: plot3d-render --replay IN OUT | --recipe OUT FORMULA [ACTION ...]");
+}
+
+// A whole file, or standard input for "-"; false when it cannot be read or is too long.
+bool ReadInput(const char* path, std::string& bytes, std::string& why) {
+    const bool stdinput = std::strcmp(path, "-") == 0;
+    FILE* f = stdinput ? stdin : std::fopen(path, "rb");
+    if (!f) {
+        why = std::string("cannot read ") + path;
+        return false;
+    }
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxInputBytes)
+        bytes.append(buf, n);
+    const bool bad = std::ferror(f) != 0;
+    if (!stdinput) std::fclose(f);
+    if (bad) why = std::string("cannot read ") + path;
+    if (bytes.size() > MaxInputBytes) why = std::string(path) + ": longer than 32 MiB";
+    return why.empty();
+}
+
+// The actions of a command line: the renderer's words, each with an optional repeat count
+// (PgDn*12) as in a recipe.
+bool ScriptOf(int argc, char** argv, int from, std::vector<ScriptStep>& script) {
+    for (int i = from; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::string word = a;
+        long count = 1;
+        const std::size_t star = a.rfind('*');
+        if (a.rfind("text:", 0) != 0 && star != std::string::npos && star + 1 < a.size() &&
+            a.find_first_not_of("0123456789", star + 1) == std::string::npos &&
+            a.size() - star <= 5) {
+            word = a.substr(0, star);
+            count = std::strtol(a.c_str() + star + 1, nullptr, 10);
+        }
+        const auto steps = ParseAction(word);
+        if (!steps || count < 1) {
+            Fail(2, "unknown action " + a);
+            return false;
+        }
+        for (long k = 0; k < count; ++k) Add(script, *steps);
+    }
+    return true;
+}
+
+const Page& ShownPage() {
+    return Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+}
+
+// The recipe of what the run shows at its end, with its check.
+bool RecipeOfRun(Recipe& recipe) {
+    const std::optional<Recipe> r = CurrentRecipe();
+    if (!r) return false;
+    recipe = *r;
+    recipe.Check = PageCheck(ShownPage());
+    return true;
+}
+
+bool WritePicture(const char* out, const Recipe& recipe) {
+    return WritePng(out, PictureOfPage(ShownPage()), RecipePngTexts(recipe));
+}
+
+int Replay(int argc, char** argv) {
+    if (argc != 4) return Usage();
+    const char *in = argv[2], *out = argv[3];
+    std::string bytes, why, text;
+    if (!ReadInput(in, bytes, why)) return Fail(1, why);
+    if (LooksLikePng(bytes)) {
+        if (!PngRecipeText(bytes, text, why)) return Fail(2, std::string(in) + ": " + why);
+    } else {
+        text = std::move(bytes);
+    }
+    Recipe recipe;
+    if (!ParseRecipe(text, recipe, why)) return Fail(2, std::string(in) + ": " + why);
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    const bool matches = ReplayRecipe(recipe);
+    Recipe shown;
+    if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
+    if (!WritePicture(out, shown)) return Fail(1, std::string("cannot write ") + out);
+    if (!matches) return Fail(3, "diverged");
+    return 0;
+}
+
+int RecordRecipe(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const char* out = argv[2];
+    std::vector<ScriptStep> script = Type(std::string(argv[3]) + "\r");
+    if (!ScriptOf(argc, argv, 4, script)) return 2;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    RunScript(script);
+    if (Scripted.Next < script.size()) return Fail(2, "actions left over after the program ended");
+    Recipe recipe;
+    if (!RecipeOfRun(recipe)) return Fail(2, "the formula was refused: no picture was drawn");
+    const std::string text = WriteRecipe(recipe);
+    const bool stdoutput = std::strcmp(out, "-") == 0;
+    FILE* f = stdoutput ? stdout : std::fopen(out, "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f) ok = (stdoutput ? std::fflush(f) : std::fclose(f)) == 0 && ok;
+    if (!ok) return Fail(1, std::string("cannot write ") + out);
+    return 0;
+}
+} // namespace
+
+std::vector<PngText> ShownPictureTexts() {
+    Recipe recipe;
+    if (!RecipeOfRun(recipe)) return {};
+    return RecipePngTexts(recipe);
+}
+
+bool IsRecipeOption(const char* arg) {
+    return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0;
+}
+
+int RenderRecipeOption(int argc, char** argv) {
+    if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv);
+    return RecordRecipe(argc, argv);
+}

@@ -1,0 +1,20 @@
+// The renderer's recipe options (plot3d-render(1)):
+//   plot3d-render --replay IN OUT       IN a recipe, a PNG that carries one, or - (standard input)
+//   plot3d-render --recipe OUT FORMULA [ACTION ...]
+// Exit codes: 0 done (for --replay: the page matches the check), 1 a file that cannot be read
+// or written, 2 a usage error or an IN that holds no recipe this program reads, 3 a replay
+// that diverged (OUT is written all the same).
+#pragma once
+
+#include <vector>
+
+#include "host/picture.h"
+
+// Whether the first argument is one of these options.
+bool IsRecipeOption(const char* arg);
+
+int RenderRecipeOption(int argc, char** argv);
+
+// The text chunks of a picture of the page on show: its recipe among them (none before the
+// first formula).
+std::vector<PngText> ShownPictureTexts();
