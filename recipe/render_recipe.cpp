@@ -7,6 +7,7 @@
 
 #include "host/picture.h"
 #include "host/scripted/scripted.h"
+#include "recipe/animation.h"
 #include "recipe/check.h"
 #include "recipe/format.h"
 #include "recipe/png_recipe.h"
@@ -23,7 +24,17 @@ int Fail(int code, const std::string& what) {
 }
 
 int Usage() {
-    return Fail(2, "usage: plot3d-render --replay IN OUT | --recipe OUT FORMULA [ACTION ...]");
+    return Fail(2,
+                "usage: plot3d-render --replay IN OUT [--gif] | --recipe OUT FORMULA [ACTION ...] "
+                "| --gif OUT FORMULA [ACTION ...]");
+}
+
+constexpr int GifWidth = 640;
+
+// From the first frame on: the formula typed first in the first window is no part of the
+// animation.
+void LookForFrames(PollKind) {
+    if (Recorder.Running) AnimationLook();
 }
 
 // A whole file, or standard input for "-"; false when it cannot be read or is too long.
@@ -87,7 +98,8 @@ bool WritePicture(const char* out, const Recipe& recipe) {
 }
 
 int Replay(int argc, char** argv) {
-    if (argc != 4) return Usage();
+    const bool gif = argc == 5 && std::strcmp(argv[4], "--gif") == 0;
+    if (argc != 4 && !gif) return Usage();
     const char *in = argv[2], *out = argv[3];
     std::string bytes, why, text;
     if (!ReadInput(in, bytes, why)) return Fail(1, why);
@@ -100,11 +112,32 @@ int Replay(int argc, char** argv) {
     if (!ParseRecipe(text, recipe, why)) return Fail(2, std::string(in) + ": " + why);
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
+    if (gif) {
+        if (!StartAnimation(out, GifWidth, why)) return Fail(1, why);
+        Scripted.Watch = LookForFrames;
+    }
     const bool matches = ReplayRecipe(recipe);
+    if (gif && !FinishAnimation(why)) return Fail(1, why);
     Recipe shown;
     if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
-    if (!WritePicture(out, shown)) return Fail(1, std::string("cannot write ") + out);
+    if (!gif && !WritePicture(out, shown)) return Fail(1, std::string("cannot write ") + out);
     if (!matches) return Fail(3, "diverged");
+    return 0;
+}
+
+int Animate(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    std::vector<ScriptStep> script = Type(std::string(argv[3]) + "\r");
+    if (!ScriptOf(argc, argv, 4, script)) return 2;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    std::string why;
+    if (!StartAnimation(argv[2], GifWidth, why)) return Fail(1, why);
+    Scripted.Watch = LookForFrames;
+    RunScript(script);
+    if (!FinishAnimation(why)) return Fail(1, why);
+    if (Scripted.Next < script.size()) return Fail(2, "actions left over after the program ended");
+    if (!CurrentRecipe()) return Fail(2, "the formula was refused: no picture was drawn");
     return 0;
 }
 
@@ -136,10 +169,12 @@ std::vector<PngText> ShownPictureTexts() {
 }
 
 bool IsRecipeOption(const char* arg) {
-    return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0;
+    return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0 ||
+           std::strcmp(arg, "--gif") == 0;
 }
 
 int RenderRecipeOption(int argc, char** argv) {
     if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv);
+    if (std::strcmp(argv[1], "--gif") == 0) return Animate(argc, argv);
     return RecordRecipe(argc, argv);
 }

@@ -9,6 +9,11 @@
 #include <string>
 #include <unistd.h>
 
+#if PLOT3D_GIF
+#include <gif_lib.h>
+#endif
+
+#include "recipe/check.h"
 #include "recipe/format.h"
 #include "recipe/png_recipe.h"
 #include "recipe/render_recipe.h"
@@ -48,7 +53,7 @@ class RenderRecipe : public testing::Test {
         Dir = templ;
     }
     void TearDown() override {
-        for (const char* f : {"r.txt", "out.png", "again.png", "bad.txt", "plain.png"})
+        for (const char* f : {"r.txt", "out.png", "again.png", "bad.txt", "plain.png", "t.gif"})
             std::remove((Dir + "/" + f).c_str());
         rmdir(Dir.c_str());
     }
@@ -106,4 +111,26 @@ TEST_F(RenderRecipe, ReplayRefusesAnInputWithoutARecipe) {
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 2);
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "x", "Esc", "Up"}).Code, 2);
 }
+#if PLOT3D_GIF
+// A turntable: the first frame and every turn after it, at the 4:3 shape, the last frame the
+// page the run ends on.
+TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
+    ASSERT_EQ(Render({"--gif", At("t.gif"), "sin x * cos z", "PgDn*5"}).Code, 0);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(At("t.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    ASSERT_EQ(gif->ImageCount, 6);
+    const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    const GifByteType* last = gif->SavedImages[5].RasterBits;
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            wrong += last[y * 640 + x] != page[static_cast<std::size_t>(y * 200 / 480 * 640 + x)];
+    EXPECT_EQ(wrong, 0);
+    DGifCloseFile(gif, &error);
+}
+#endif
 } // namespace
