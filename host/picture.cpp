@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "host/letterbox.h"
+
 Picture PictureOfPage(const Page& page, int width) {
     return PictureOfPage(page, width, width * 3 / 4);
 }
@@ -16,12 +18,14 @@ Picture PictureOfPage(const Page& page, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     picture.Rgb.resize(static_cast<std::size_t>(width) * height * 3);
     std::uint8_t* p = picture.Rgb.data();
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = PagePixelUnder(x, width, ScreenWidth);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row =
-            &page[static_cast<std::size_t>(y) * ScreenHeight / height * ScreenWidth];
+            &page[static_cast<std::size_t>(PagePixelUnder(y, height, ScreenHeight)) * ScreenWidth];
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t c =
-                EgaPalette[row[static_cast<std::size_t>(x) * ScreenWidth / width] & 15];
+            const std::uint32_t c = EgaPalette[row[columns[static_cast<std::size_t>(x)]] & 15];
             *p++ = static_cast<std::uint8_t>(c >> 16);
             *p++ = static_cast<std::uint8_t>(c >> 8);
             *p++ = static_cast<std::uint8_t>(c);

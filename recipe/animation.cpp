@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "host/letterbox.h"
 #include "shell/graphics.h"
 
 namespace {
@@ -112,13 +113,14 @@ void AnimationLook() {
     if (blank) return;
     a.Last = shown;
     WriteHeld(FrameDelay);
-    // The 4:3 picture's pixel (x, y) is the page's pixel it falls on, as in PictureOfPage.
+    // The 4:3 picture's pixel is the page pixel under its centre, as in PictureOfPage.
     for (int y = 0; y < a.Height; ++y) {
         const std::uint8_t* row =
-            &shown[static_cast<std::size_t>(y) * ScreenHeight / a.Height * ScreenWidth];
+            &shown[static_cast<std::size_t>(PagePixelUnder(y, a.Height, ScreenHeight)) *
+                   ScreenWidth];
         std::uint8_t* out = a.Held.data() + static_cast<std::size_t>(y) * a.Width;
         for (int x = 0; x < a.Width; ++x)
-            out[x] = row[static_cast<std::size_t>(x) * ScreenWidth / a.Width] & 15;
+            out[x] = row[PagePixelUnder(x, a.Width, ScreenWidth)] & 15;
     }
     a.Holding = true;
 }

@@ -32,10 +32,14 @@ void HostPoll(PollKind kind);
 // nothing to do.
 void HostDrawingTick();
 
-bool HostOpenScreen(); // false: there is no display, or it cannot be used
-// Why HostOpenScreen failed where a display is there (SDL's words among them); empty when there
-// is no display at all. The device's error line gives it.
-extern std::string HostOpenFailure;
+// Whether the screen opened, and why not.
+struct ScreenOpening {
+    bool Opened = false; // false: there is no display, or it cannot be used
+    // Why it failed where a display is there (SDL's words among them); empty when there is no
+    // display at all. The device's error line gives it.
+    std::string Failure;
+};
+ScreenOpening HostOpenScreen();
 void HostCloseScreen();
 void HostVisualPageChanged();
 void HostMovePointer(int x, int y);

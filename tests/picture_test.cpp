@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "host/letterbox.h"
 #include "host/picture.h"
 #include "tests/read_png.h"
 
@@ -28,20 +29,22 @@ Rect Extent(const Picture& p, std::uint32_t colour, int& count) {
     return r;
 }
 
-// One page pixel at (x, y) covers the picture's rectangle: 1280 x 960 gives each page column
-// 2 picture columns and each page row 4 or 5 picture rows (4.8 on average).
-TEST(PictureTest, EachPagePixelCoversItsNearestNeighbourRectangle) {
+// One page pixel at (x, y) covers the picture pixels whose centres fall on it: 1280 x 960
+// gives each page column 2 picture columns and each page row 4 or 5 picture rows (4.8 on
+// average).
+TEST(PictureTest, EachPagePixelCoversThePixelsWhoseCentresFallOnIt) {
     struct Case {
         int Width, Height, X, Y;
-        Rect Covered;
+        Rect Covered; // X1 < X0: no picture pixel shows it
     } cases[] = {
-        {1280, 960, 0, 0, {0, 0, 1, 4}},     // rows 0-4: 0, 0.2, ... 0.83
-        {1280, 960, 1, 1, {2, 5, 3, 9}},     // rows 5-9: 1.04 ... 1.875
-        {1280, 960, 5, 2, {10, 10, 11, 14}}, // row 10 is 2.08
-        {1280, 960, 639, 199, {1278, 956, 1279, 959}},
+        {1280, 960, 0, 0, {0, 0, 1, 4}},     // row centres 0.10 ... 0.94
+        {1280, 960, 1, 1, {2, 5, 3, 9}},     // 1.15 ... 1.98
+        {1280, 960, 5, 2, {10, 10, 11, 13}}, // 2.19 ... 2.81; row 14's centre is 3.02
+        {1280, 960, 639, 199, {1278, 955, 1279, 959}},
         {640, 200, 17, 33, {17, 33, 17, 33}},       // 1:1
-        {256, 256, 637, 199, {255, 255, 255, 255}}, // a square: 2.5 columns, 0.78 rows each
-        {256, 256, 2, 0, {1, 0, 1, 1}},             // column 1 is 2.5: page column 2
+        {256, 256, 638, 199, {255, 255, 255, 255}}, // a square: 2.5 columns, 0.78 rows each
+        {256, 256, 3, 0, {1, 0, 1, 0}},             // column 1's centre is 3.75
+        {256, 256, 2, 0, {256, 256, -1, -1}},       // no centre falls on column 2
     };
     for (const Case& c : cases) {
         Page page{};
@@ -58,9 +61,28 @@ TEST(PictureTest, EachPagePixelCoversItsNearestNeighbourRectangle) {
         EXPECT_EQ(r.Y0, c.Covered.Y0);
         EXPECT_EQ(r.X1, c.Covered.X1);
         EXPECT_EQ(r.Y1, c.Covered.Y1);
-        EXPECT_EQ(count, (r.X1 - r.X0 + 1) * (r.Y1 - r.Y0 + 1));
+        const int area = r.X1 < r.X0 ? 0 : (r.X1 - r.X0 + 1) * (r.Y1 - r.Y0 + 1);
+        EXPECT_EQ(count, area);
         Extent(p, 0x000000, count);
-        EXPECT_EQ(count, c.Width * c.Height - (r.X1 - r.X0 + 1) * (r.Y1 - r.Y0 + 1));
+        EXPECT_EQ(count, c.Width * c.Height - area);
+    }
+}
+
+// A picture of the 4:3 shape is the window of that size, pixel for pixel: one scaling rule.
+TEST(PictureTest, FourByThreePictureIsTheWindowOfItsSize) {
+    Page page;
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    for (const int width : {1280, 1000, 1600, 333, 4, 641}) {
+        const Picture p = PictureOfPage(page, width);
+        std::vector<std::uint32_t> window(static_cast<std::size_t>(p.Width) * p.Height);
+        ScalePage(page.data(), EgaPalette.data(), 0, window.data(), p.Width, p.Height, p.Width);
+        int wrong = 0;
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            const std::uint8_t* c = &p.Rgb[i * 3];
+            wrong += (std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2]) != window[i];
+        }
+        EXPECT_EQ(wrong, 0) << width << " x " << p.Height;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gif_lib.h>
 #endif
 
+#include "host/letterbox.h"
 #include "recipe/check.h"
 #include "recipe/format.h"
 #include "recipe/png_recipe.h"
@@ -128,7 +129,9 @@ TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            wrong += last[y * 640 + x] != page[static_cast<std::size_t>(y * 200 / 480 * 640 + x)];
+            wrong += last[y * 640 + x] !=
+                     page[static_cast<std::size_t>(PagePixelUnder(y, 480, 200) * 640 +
+                                                   PagePixelUnder(x, 640, 640))];
     EXPECT_EQ(wrong, 0);
     DGifCloseFile(gif, &error);
 }

@@ -57,8 +57,8 @@ void HostDrawingTick() {
     ++Scripted.DrawingTicks;
     if (Scripted.WatchDrawing) Scripted.WatchDrawing();
 }
-bool HostOpenScreen() {
-    return Scripted.DisplayAvailable;
+ScreenOpening HostOpenScreen() {
+    return {Scripted.DisplayAvailable, {}};
 }
 void HostCloseScreen() {}
 

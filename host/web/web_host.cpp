@@ -109,7 +109,7 @@ void Yield(double ms) {
 }
 } // namespace
 
-bool HostOpenScreen() {
+ScreenOpening HostOpenScreen() {
     // The page looks keys up by name: line n names PcKey n.
     std::string names;
     for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
@@ -119,7 +119,7 @@ bool HostOpenScreen() {
     Host.Open = true;
     Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
-    return true;
+    return {true, {}};
 }
 
 void HostCloseScreen() {

@@ -182,6 +182,34 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     AltEnter(641, 481, "the resized window again after full screen");
 }
 
+// With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
+// window surface, and the GL libraries are never loaded into the program.
+class AutomaticPresent : public EndToEnd {
+  protected:
+    std::string Asked;
+    void SetUp() override {
+        if (const char* p = std::getenv("PLOT3D_PRESENT")) Asked = p;
+        unsetenv("PLOT3D_PRESENT");
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        if (!Asked.empty()) setenv("PLOT3D_PRESENT", Asked.c_str(), 1);
+    }
+};
+
+TEST_F(AutomaticPresent, SoftwareGlIsNeverLoaded) {
+    TypeText("sin x * cos z");
+    Keys("Return", {"Enter"});
+    ExpectShowsScript("first frame through the automatic path");
+    std::ifstream maps("/proc/" + std::to_string(Program) + "/maps");
+    std::string gl;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM", "libgallium"})
+            if (line.find(library) != std::string::npos) gl = line;
+    EXPECT_EQ(gl, "") << "a GL library is loaded";
+}
+
 // The title tells the formula as typed, and Scroll mode however it was set.
 TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     auto title = [&] {
@@ -240,8 +268,12 @@ class SavingEndToEnd : public EndToEnd {
 
 TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
 #if PLOT3D_E2E_PNG
+    Shell("xdotool windowsize --sync " + Window + " 1280 960");
+    ASSERT_TRUE(WaitForSize(Window, 1280, 960));
     TypeText("sin x * cos z");
-    Keys("Return F12", {"Enter", ""}); // F12 reaches no program key
+    Keys("Return", {"Enter"});
+    ExpectShowsScript("the frame to save");
+    Keys("F12", {""}); // F12 reaches no program key
     const std::string title = WaitForTitle("plot3d \u2014 saved ");
     const std::string prefix = "plot3d \u2014 saved " + Folder + "/plot3d-";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -256,6 +288,23 @@ TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
     EXPECT_EQ(saved.Width, 1280);
     EXPECT_EQ(saved.Height, 960);
     EXPECT_TRUE(saved.Rgb == want.Rgb) << "the saved picture is not the shown frame";
+    // And it is the window of its size, pixel for pixel: one scaling rule on every path.
+    Picture window;
+    ASSERT_TRUE(CaptureWindow(Window, window));
+    ASSERT_EQ(window.Width, saved.Width);
+    ASSERT_EQ(window.Height, saved.Height);
+    int differ = 0;
+    for (std::size_t i = 0; i < saved.Rgb.size(); i += 3)
+        differ += !std::equal(&saved.Rgb[i], &saved.Rgb[i] + 3, &window.Rgb[i]);
+    EXPECT_EQ(differ, 0) << "pixels of the saved picture differ from the window's";
+    // A size where a scaler of its own would pick other columns now and then.
+    Shell("xdotool windowsize --sync " + Window + " 1000 750");
+    ASSERT_TRUE(WaitForSize(Window, 1000, 750));
+    ExpectShowsScript("the frame in a window of 1000 x 750");
+    const Picture small = PictureOfPage(page, 1000);
+    ASSERT_TRUE(CaptureWindow(Window, window));
+    EXPECT_TRUE(window.Width == 1000 && window.Height == 750 && window.Rgb == small.Rgb)
+        << "the window of 1000 x 750 is not the picture of that size";
     // Two seconds later the title tells the formula again.
     std::this_thread::sleep_for(2200ms);
     EXPECT_EQ(Title(), "plot3d \u2014 sin x * cos z");

@@ -321,12 +321,12 @@ std::pair<int, int> CellCentre(int w, int h, int x, int y) {
             ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
 }
 
-std::vector<int> Capture(const std::string& window) {
+bool CaptureWindow(const std::string& window, Picture& picture) {
     const ::Window w = WindowId(window);
-    std::vector<int> screen;
+    picture = {};
     XWindowAttributes a{};
     if (!Trapped([&] { return XGetWindowAttributes(X, w, &a) != 0; }) || a.map_state != IsViewable)
-        return screen;
+        return false;
     XImage* image = nullptr;
     if (!Trapped([&] {
             image = XGetImage(X, w, 0, 0, static_cast<unsigned>(a.width),
@@ -334,7 +334,7 @@ std::vector<int> Capture(const std::string& window) {
             return image != nullptr;
         })) {
         if (image) XDestroyImage(image);
-        return screen;
+        return false;
     }
     auto channel = [](unsigned long v, unsigned long mask) {
         int shift = 0;
@@ -342,24 +342,42 @@ std::vector<int> Capture(const std::string& window) {
             mask >>= 1;
             ++shift;
         }
-        return static_cast<std::uint32_t>((v >> shift) & 0xFF);
+        return static_cast<std::uint8_t>((v >> shift) & 0xFF);
     };
     const unsigned long red = image->red_mask ? image->red_mask : 0xFF0000,
                         green = image->green_mask ? image->green_mask : 0xFF00,
                         blue = image->blue_mask ? image->blue_mask : 0xFF;
+    picture.Width = a.width;
+    picture.Height = a.height;
+    picture.Rgb.resize(static_cast<std::size_t>(a.width) * a.height * 3);
+    std::uint8_t* p = picture.Rgb.data();
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long v = XGetPixel(image, x, y);
+            *p++ = channel(v, red);
+            *p++ = channel(v, green);
+            *p++ = channel(v, blue);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+std::vector<int> Capture(const std::string& window) {
+    std::vector<int> screen;
+    Picture picture;
+    if (!CaptureWindow(window, picture)) return screen;
     screen.resize(ScreenWidth * ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
-            const auto [px, py] = CellCentre(a.width, a.height, x, y);
-            const unsigned long v = XGetPixel(image, px, py);
-            const std::uint32_t rgb =
-                (channel(v, red) << 16) | (channel(v, green) << 8) | channel(v, blue);
+            const auto [px, py] = CellCentre(picture.Width, picture.Height, x, y);
+            const std::uint8_t* c =
+                &picture.Rgb[(static_cast<std::size_t>(py) * picture.Width + px) * 3];
+            const std::uint32_t rgb = std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
             int index = -1;
-            for (int c = 0; c < 16; ++c)
-                if (EgaPalette[c] == rgb) index = c;
+            for (int i = 0; i < 16; ++i)
+                if (EgaPalette[i] == rgb) index = i;
             screen[y * ScreenWidth + x] = index;
         }
-    XDestroyImage(image);
     return screen;
 }
 

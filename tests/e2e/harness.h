@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/picture.h"
 #include "host/scripted/scripted.h"
 
 #ifndef PLOT3D_BINARY
@@ -67,6 +68,10 @@ bool WaitManaged(const std::string& window, std::chrono::milliseconds timeout = 
 // The window pixel at the centre of screen pixel (x, y)'s cell, in a window of w x h: the
 // screen fills the largest centred 4:3 rectangle, as the SDL host draws it.
 std::pair<int, int> CellCentre(int w, int h, int x, int y);
+
+// The window's pixels as the X server holds them (what xwd reads); false when the window
+// could not be captured.
+bool CaptureWindow(const std::string& window, Picture& picture);
 
 // The window's picture reduced to the 640 x 200 screen: the colour at the centre of each
 // screen pixel's cell, as a palette index (-1 for a colour outside the palette). Empty when the
