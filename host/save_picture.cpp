@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "host/picture.h"
+#include "recipe/png_recipe.h"
 
 namespace {
 bool IsFolder(const std::string& path) {
@@ -56,7 +57,8 @@ std::string SavePicture(const Page& page, std::time_t when) {
     const std::string folder = PicturesFolder();
     const std::string name = PictureFileName(folder, when);
     errno = 0;
-    if (WritePng(name.c_str(), PictureOfPage(page))) return "saved " + name;
+    if (WritePng(name.c_str(), PictureOfPage(page), ShownPictureTexts(page)))
+        return "saved " + name;
     std::string why = "the picture could not be saved in " + folder;
     if (errno != 0) (why += ": ") += std::strerror(errno);
     return why;

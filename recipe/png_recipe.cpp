@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
+#include "recipe/check.h"
 #include "recipe/format.h"
+#include "recipe/recorder.h"
 
 #ifndef PLOT3D_VERSION
 #define PLOT3D_VERSION "1"
@@ -38,6 +41,27 @@ std::vector<PngText> RecipePngTexts(const Recipe& recipe) {
             {"Software", "plot3d " PLOT3D_VERSION, false},
             {"Creation Time", CreationTime(), false},
             {RecipeKeyword, WriteRecipe(recipe), true}};
+}
+
+namespace {
+std::optional<Recipe> ShownRecipe(const Page& shown) {
+    // While a frame is drawn the page on show is the last frame, and the recipe already holds
+    // the action that draws the next one.
+    if (Graphics.ActivePage != Graphics.VisualPage) return std::nullopt;
+    std::optional<Recipe> r = CurrentRecipe();
+    if (r) r->Check = PageCheck(shown);
+    return r;
+}
+} // namespace
+
+std::vector<PngText> ShownPictureTexts(const Page& shown) {
+    const std::optional<Recipe> r = ShownRecipe(shown);
+    return r ? RecipePngTexts(*r) : std::vector<PngText>{};
+}
+
+std::string ShownRecipeText(const Page& shown) {
+    const std::optional<Recipe> r = ShownRecipe(shown);
+    return r ? WriteRecipe(*r) : std::string();
 }
 
 bool LooksLikePng(std::string_view bytes) {
@@ -85,7 +109,7 @@ bool PngRecipeText(std::string_view bytes, std::string& text, std::string& why) 
         if (std::strcmp(chunks[i].key, RecipeKeyword) == 0 &&
             chunks[i].compression == PNG_ITXT_COMPRESSION_NONE) {
             text.assign(chunks[i].text, chunks[i].itxt_length ? chunks[i].itxt_length
-                                                               : std::strlen(chunks[i].text));
+                                                              : std::strlen(chunks[i].text));
             found = true;
             break;
         }

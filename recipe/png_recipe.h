@@ -15,6 +15,13 @@ inline constexpr const char* RecipeKeyword = "plot3d-recipe";
 // SOURCE_DATE_EPOCH when it is set (for reproducible builds).
 std::vector<PngText> RecipePngTexts(const Recipe& recipe);
 
+// The text chunks of a picture of `shown`, the page on show: with the program's recipe of it
+// (none before the first formula, or while a frame is drawn on the page on show).
+std::vector<PngText> ShownPictureTexts(const Page& shown);
+
+// The program's recipe of `shown` as text; empty when it has none.
+std::string ShownRecipeText(const Page& shown);
+
 // Whether the bytes begin as a PNG file does.
 bool LooksLikePng(std::string_view bytes);
 

@@ -162,12 +162,6 @@ int RecordRecipe(int argc, char** argv) {
 }
 } // namespace
 
-std::vector<PngText> ShownPictureTexts() {
-    Recipe recipe;
-    if (!RecipeOfRun(recipe)) return {};
-    return RecipePngTexts(recipe);
-}
-
 bool IsRecipeOption(const char* arg) {
     return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0 ||
            std::strcmp(arg, "--gif") == 0;

@@ -8,15 +8,7 @@
 // that diverged (OUT is written all the same).
 #pragma once
 
-#include <vector>
-
-#include "host/picture.h"
-
 // Whether the first argument is one of these options.
 bool IsRecipeOption(const char* arg);
 
 int RenderRecipeOption(int argc, char** argv);
-
-// The text chunks of a picture of the page on show: its recipe among them (none before the
-// first formula).
-std::vector<PngText> ShownPictureTexts();

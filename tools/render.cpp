@@ -15,6 +15,7 @@
 
 #include "host/picture.h"
 #include "host/scripted/scripted.h"
+#include "recipe/png_recipe.h"
 #include "recipe/render_recipe.h"
 #include "shell/graphics.h"
 #include "tools/actions.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     const Picture picture = actualSize ? PictureOfPage(page, ScreenWidth, ScreenHeight)
                             : height   ? PictureOfPage(page, width, height)
                                        : PictureOfPage(page, width);
-    if (!WritePng(out, picture, ShownPictureTexts())) {
+    if (!WritePng(out, picture, ShownPictureTexts(page))) {
         std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
         return 1;
     }
