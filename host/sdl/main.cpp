@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/sdl/quit_signal.h"
+#include "host/sdl/replay.h"
 #include "shell/shell.h"
 
 volatile std::sig_atomic_t QuitSignalled = 0;
@@ -33,5 +34,8 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return RunProgram(commandLine);
+    int code;
+    do code = RunProgram(commandLine);
+    while (RestartForReplay());
+    return code;
 }

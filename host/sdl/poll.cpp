@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/sdl/quit_signal.h"
+#include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "input/devices.h"
 #include "input/reports.h"
@@ -28,6 +29,7 @@ bool HandleEvents(bool wait, std::uint32_t waitMs) {
         case SDL_KEYDOWN: OnKeyDown(e.key); break;
         case SDL_TEXTINPUT: OnText(e.text.text); break;
         case SDL_MOUSEMOTION: PointerToScreen(e.motion.x, e.motion.y); break;
+        case SDL_DROPFILE: DropRecipeFile(e.drop.file), SDL_free(e.drop.file); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             PointerToScreen(e.button.x, e.button.y);
@@ -55,7 +57,7 @@ void QuitIfAsked() {
 } // namespace
 
 void HostPoll(PollKind kind) {
-    if (!Host.Open) return;
+    if (!Host.Open || ReplayPoll(kind)) return;
     bool any = HandleEvents(false, 0);
     const std::uint64_t now = SDL_GetTicks64();
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
@@ -85,7 +87,7 @@ void HostPoll(PollKind kind) {
 }
 
 void HostDrawingTick() {
-    if (!Host.Open) return;
+    if (!Host.Open || ReplayDrawingTick()) return;
     const std::uint64_t now = SDL_GetTicks64();
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;
