@@ -25,7 +25,8 @@ struct RecorderRecord {
     // What the replay's mouse driver holds after the steps so far.
     int X = 320, Y = 100;
     std::uint16_t Buttons = 0;
-    bool HeadSeen = false; // the keystroke first in the buffer is already in the recipe
+    bool HeadSeen = false;          // the keystroke first in the buffer is already in the recipe
+    bool FormulaWindowOpen = false; // the formula window reads a formula
 };
 extern RecorderRecord Recorder;
 
@@ -33,6 +34,15 @@ void ResetRecorder(); // nothing recorded, as the program loads
 
 // The recipe of the page on show (its Check not filled in); none before the first formula.
 std::optional<Recipe> CurrentRecipe();
+
+// Marks the formula window open while it lives (the formula window holds one): a host may
+// then type a pasted line into it.
+struct FormulaWindowMark {
+    FormulaWindowMark() { Recorder.FormulaWindowOpen = true; }
+    ~FormulaWindowMark() { Recorder.FormulaWindowOpen = false; }
+    FormulaWindowMark(const FormulaWindowMark&) = delete;
+    FormulaWindowMark& operator=(const FormulaWindowMark&) = delete;
+};
 
 // The hooks, one line each where the program acts on its input.
 void RecordViewReset();                                         // the frame cycle resets the view

@@ -11,6 +11,7 @@
 #include "recipe/check.h"
 #include "recipe/format.h"
 #include "recipe/png_recipe.h"
+#include "recipe/recorder.h"
 #include "shell/shell.h"
 
 namespace {
@@ -127,10 +128,16 @@ bool RecipeKey(const SDL_KeyboardEvent& e) {
     char* clip = SDL_GetClipboardText();
     const std::string text = clip ? clip : "";
     SDL_free(clip);
-    if (text.rfind("plot3d ", 0) != 0)
-        Note("no recipe in the clipboard");
-    else
+    if (text.rfind("plot3d ", 0) == 0) {
         ReplayText(text, "the clipboard");
+    } else if (Recorder.FormulaWindowOpen) {
+        // Typed as on the keyboard: the window takes what it accepts, up to its limit.
+        for (const char c : text.substr(0, text.find_first_of("\r\n")))
+            if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
+                Host.Keys.Add(TypedKeystroke(c));
+    } else {
+        Note("no recipe in the clipboard");
+    }
     return true;
 }
 

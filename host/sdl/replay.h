@@ -1,5 +1,6 @@
 // Recipes in the desktop window: Ctrl+C copies the recipe of what the window shows, Ctrl+V
-// replays the recipe in the clipboard, and a recipe file or a PNG that carries one dropped on
+// replays the recipe in the clipboard (in the formula window, other text types its first
+// line), and a recipe file or a PNG that carries one dropped on
 // the window replays it. A replay starts the program afresh in the same window and feeds the
 // actions through the program's own polls without waiting between them, one at each poll for
 // a keystroke, as the scripted host does; the title then says "replayed" or "diverged" for
