@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/devices.h"
 #include "input/keycodes.h"
@@ -102,8 +103,9 @@ void PumpEvents() {
         }
     }
     ShowPageWhenOutdated(SDL_GetTicks64());
-    if (Host.QuitRequested) {
+    if (Host.QuitRequested || QuitSignalled) {
         Host.QuitRequested = false;
+        QuitSignalled = 0;
         Replay.Running = false;
         throw HostQuit{};
     }
