@@ -36,6 +36,7 @@ struct TooDense {};
 
 std::mt19937_64 Rng;
 int DrawingMischief = 0; // percent of drawing ticks that type a key or click
+long Mischief = 0;       // keys and clicks made while frames drew
 
 void WatchPoll(PollKind) {
     if (ViewState.MaxX != 0 && !(NextFramePoints() <= 40000)) throw TooDense{};
@@ -44,6 +45,7 @@ void WatchPoll(PollKind) {
 // While a frame draws: keys and clicks that the flush after the frame drops.
 void WatchDrawing() {
     if (static_cast<int>(Rng() % 100) >= DrawingMischief) return;
+    ++Mischief;
     if (Rng() % 2)
         BiosStoreKey({static_cast<std::uint8_t>(0x47 + Rng() % 11), 0});
     else
@@ -127,6 +129,7 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
     const std::uint64_t runs = EnvNumber("PLOT3D_RECIPE_RUNS", 3000);
     std::mt19937_64 rng(seed);
     int replayed = 0, dense = 0;
+    Mischief = 0;
     long actions = 0;
     for (std::uint64_t run = 0; run < runs; ++run) {
         const std::size_t events = 10 + rng() % 120;
@@ -182,7 +185,9 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
     Scripted.WatchDrawing = nullptr;
     ResetProgramAndHost();
     EXPECT_GT(replayed, static_cast<int>(runs) / 2);
-    std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions\n", replayed,
-                dense, actions);
+    EXPECT_GT(Mischief, static_cast<long>(runs));
+    std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions, %ld keys and "
+                "clicks while frames drew\n",
+                replayed, dense, actions, Mischief);
 }
 } // namespace
