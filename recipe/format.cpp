@@ -191,6 +191,46 @@ bool ReadCheck(std::string_view line, std::uint32_t& check) {
 }
 } // namespace
 
+bool ParseActionLine(std::string_view line, std::vector<RecipeStep>& steps, std::size_t& actions,
+                     std::string& why) {
+    for (const char c : line)
+        if (!Typable(static_cast<unsigned char>(c))) {
+            why = "a character other than printable ASCII";
+            return false;
+        }
+    if (line.substr(0, 5) == "text:") {
+        const std::string_view typed = line.substr(5);
+        if (typed.empty()) {
+            why = "text: types at least one character";
+            return false;
+        }
+        actions += typed.size();
+        if (actions > MaxRecipeActions) {
+            why = "more than 100000 actions";
+            return false;
+        }
+        for (const char c : typed) AppendStep(steps, KeyStep(TypedKeystroke(c)));
+        return true;
+    }
+    const std::size_t star = line.rfind('*');
+    RecipeStep step;
+    if (!ReadWord(line.substr(0, star), step, why)) return false;
+    long count = 1;
+    if (star != std::string_view::npos &&
+        !ReadNumber(line.substr(star + 1), 4, 1, MaxRepeat, count)) {
+        why = "a repeat count is *N with N from 1 to 9999";
+        return false;
+    }
+    step.Count = static_cast<std::uint32_t>(count);
+    actions += step.Count;
+    if (actions > MaxRecipeActions) {
+        why = "more than 100000 actions";
+        return false;
+    }
+    AppendStep(steps, step);
+    return true;
+}
+
 Keystroke TypedKeystroke(char c) {
     // The US layout: each key's unshifted and shifted character.
     static constexpr struct {
@@ -274,41 +314,11 @@ bool ParseRecipe(std::string_view text, Recipe& out, std::string& why) {
         return false;
     }
     std::size_t actions = 0;
-    for (std::size_t n = 2; n + 1 < lines.size(); ++n) {
-        const std::string_view line = lines[n];
-        const std::string where = "line " + std::to_string(n + 1) + ": ";
-        if (line.substr(0, 5) == "text:") {
-            const std::string_view typed = line.substr(5);
-            if (typed.empty()) {
-                why = where + "text: types at least one character";
-                return false;
-            }
-            actions += typed.size();
-            if (actions > MaxRecipeActions) break;
-            for (const char c : typed) AppendStep(r.Steps, KeyStep(TypedKeystroke(c)));
-            continue;
-        }
-        const std::size_t star = line.rfind('*');
-        RecipeStep step;
-        if (!ReadWord(line.substr(0, star), step, why)) {
-            why = where + why;
+    for (std::size_t n = 2; n + 1 < lines.size(); ++n)
+        if (!ParseActionLine(lines[n], r.Steps, actions, why)) {
+            if (actions <= MaxRecipeActions) why = "line " + std::to_string(n + 1) + ": " + why;
             return false;
         }
-        long count = 1;
-        if (star != std::string_view::npos &&
-            !ReadNumber(line.substr(star + 1), 4, 1, MaxRepeat, count)) {
-            why = where + "a repeat count is *N with N from 1 to 9999";
-            return false;
-        }
-        step.Count = static_cast<std::uint32_t>(count);
-        actions += step.Count;
-        if (actions > MaxRecipeActions) break;
-        AppendStep(r.Steps, step);
-    }
-    if (actions > MaxRecipeActions) {
-        why = "more than 100000 actions";
-        return false;
-    }
     out = std::move(r);
     return true;
 }

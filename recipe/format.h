@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recipe/recipe.h"
 
@@ -16,6 +17,12 @@ inline constexpr std::size_t MaxRecipeActions = 100000; // of a whole recipe, re
 // Reads a recipe. False with a one-line reason in `why` when the text is not a recipe this
 // program reads; `out` is then left as it was.
 bool ParseRecipe(std::string_view text, Recipe& out, std::string& why);
+
+// One action line (without its line feed), appended to `steps` and counted in `actions`;
+// false with the reason (without the line's number) when it is no action, or when the actions
+// would be more than MaxRecipeActions.
+bool ParseActionLine(std::string_view line, std::vector<RecipeStep>& steps, std::size_t& actions,
+                     std::string& why);
 
 // The text of a recipe, ending in a line feed. Runs longer than MaxRepeat are split.
 std::string WriteRecipe(const Recipe& recipe);

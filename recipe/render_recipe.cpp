@@ -13,7 +13,6 @@
 #include "recipe/png_recipe.h"
 #include "recipe/recorder.h"
 #include "recipe/replay.h"
-#include "tools/actions.h"
 
 namespace {
 constexpr std::size_t MaxInputBytes = 32u << 20; // a recipe, or a PNG that carries one
@@ -56,27 +55,18 @@ bool ReadInput(const char* path, std::string& bytes, std::string& why) {
     return why.empty();
 }
 
-// The actions of a command line: the renderer's words, each with an optional repeat count
-// (PgDn*12) as in a recipe.
+// The actions of a command line, each as a line of a recipe: the renderer's words with an
+// optional repeat count (PgDn*12), and key:SS,CC.
 bool ScriptOf(int argc, char** argv, int from, std::vector<ScriptStep>& script) {
-    for (int i = from; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::string word = a;
-        long count = 1;
-        const std::size_t star = a.rfind('*');
-        if (a.rfind("text:", 0) != 0 && star != std::string::npos && star + 1 < a.size() &&
-            a.find_first_not_of("0123456789", star + 1) == std::string::npos &&
-            a.size() - star <= 5) {
-            word = a.substr(0, star);
-            count = std::strtol(a.c_str() + star + 1, nullptr, 10);
-        }
-        const auto steps = ParseAction(word);
-        if (!steps || count < 1) {
-            Fail(2, "unknown action " + a);
+    std::vector<RecipeStep> steps;
+    std::size_t actions = 0;
+    std::string why;
+    for (int i = from; i < argc; ++i)
+        if (!ParseActionLine(argv[i], steps, actions, why)) {
+            Fail(2, std::string(argv[i]) + ": " + why);
             return false;
         }
-        for (long k = 0; k < count; ++k) Add(script, *steps);
-    }
+    Add(script, ScriptSteps(steps));
     return true;
 }
 

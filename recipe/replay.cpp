@@ -11,7 +11,13 @@ std::vector<ScriptStep> ReplayScript(const Recipe& recipe) {
         Add(script, Key(k.Scan, k.Char));
     }
     Add(script, Key(Scan::Enter, Char::Enter));
-    for (const RecipeStep& s : recipe.Steps) {
+    Add(script, ScriptSteps(recipe.Steps));
+    return script;
+}
+
+std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps) {
+    std::vector<ScriptStep> script;
+    for (const RecipeStep& s : steps) {
         ScriptStep step{};
         switch (s.What) {
         case RecipeStep::Kind::Key: step = Key(s.Key.Scan, s.Key.Char); break;

@@ -7,6 +7,9 @@
 #include "host/scripted/scripted.h"
 #include "recipe/recipe.h"
 
+// The script steps of recipe steps, every repeat one step.
+std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps);
+
 // The script of a recipe: the formula and Enter, then every action.
 std::vector<ScriptStep> ReplayScript(const Recipe& recipe);
 
