@@ -49,6 +49,17 @@ void Emit(const RecipeStep& step) {
     AppendStep(r.Steps, step);
     r.Actions += step.Count;
 }
+// A keystroke. The command wait may read the pointer in the same round, right after the key
+// (after a key that does nothing, or one that closed the Help window): where the replay's
+// pointer would show or hide the menu bar there and the real one would not, the real place
+// goes first. A window that reads the pointer before the keys sees the key first all the same.
+void EmitKey(Keystroke k) {
+    const RecorderRecord& r = Recorder;
+    const int y = Mouse.Installed ? Mouse.Y : 100;
+    if (r.Running && Toggles(r.Y) && !Toggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
+    Emit(KeyStep(k));
+}
 } // namespace
 
 void ResetRecorder() {
@@ -81,14 +92,14 @@ bool RecordKeySeen(bool waiting) {
     RecorderRecord& r = Recorder;
     if (waiting && !r.HeadSeen) {
         r.HeadSeen = true;
-        Emit(KeyStep(Bios.Buffer[static_cast<std::size_t>(Bios.Head)]));
+        EmitKey(Bios.Buffer[static_cast<std::size_t>(Bios.Head)]);
     }
     return waiting;
 }
 
 Keystroke RecordKeyTaken(Keystroke key) {
     RecorderRecord& r = Recorder;
-    if (!r.HeadSeen) Emit(KeyStep(key));
+    if (!r.HeadSeen) EmitKey(key);
     r.HeadSeen = false;
     return key;
 }

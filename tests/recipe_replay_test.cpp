@@ -1,6 +1,6 @@
 // The recipe of every run replays to the same page: random runs through the whole program,
 // with held buttons, keys and clicks while frames draw (which the program drops), Options
-// edits and Scroll mode; each run's recipe, replayed on a fresh program, must end on the very
+// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh program, must end on the very
 // page the run ended on, and its check must say so.
 //
 // PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs.
@@ -145,6 +145,8 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
         Scripted.RecordFlips = false;
         Scripted.Watch = WatchPoll;
         Scripted.WatchDrawing = WatchDrawing;
+        // Now and then a PC without a mouse: the replay, with one, must give the same page.
+        if (run % 11 == 5) Scripted.MouseButtonsReported = 0;
         Rng.seed(rng());
         DrawingMischief = run % 3 == 0 ? 0 : 20;
         try {
