@@ -49,6 +49,7 @@ void Emit(const RecipeStep& step) {
     AppendStep(r.Steps, step);
     r.Actions += step.Count;
 }
+
 // A keystroke. The command wait may read the pointer in the same round, right after the key
 // (after a key that does nothing, or one that closed the Help window): where the replay's
 // pointer would show or hide the menu bar there and the real one would not, the real place
