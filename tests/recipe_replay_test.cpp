@@ -1,11 +1,13 @@
 // The recipe of every run replays to the same page: random runs through the whole program,
 // with held buttons, keys and clicks while frames draw (which the program drops), Options
-// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh program, must end on the very
-// page the run ended on, and its check must say so.
+// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh
+// program, must end on the very page the run ended on, and its check must say so.
 //
-// PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs.
+// PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs, PLOT3D_RECIPE_EVENTS makes
+// them longer (at most that many random events each; 130 unless told).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -127,12 +129,13 @@ std::string ScriptText(const std::vector<ScriptStep>& script) {
 TEST(RecipeReplay, EveryRunReplaysToItsPage) {
     const std::uint64_t seed = EnvNumber("PLOT3D_RECIPE_SEED", 20261224);
     const std::uint64_t runs = EnvNumber("PLOT3D_RECIPE_RUNS", 3000);
+    const std::uint64_t most = std::max<std::uint64_t>(EnvNumber("PLOT3D_RECIPE_EVENTS", 130), 11);
     std::mt19937_64 rng(seed);
     int replayed = 0, dense = 0;
     Mischief = 0;
     long actions = 0;
     for (std::uint64_t run = 0; run < runs; ++run) {
-        const std::size_t events = 10 + rng() % 120;
+        const std::size_t events = 10 + rng() % (most - 10);
         std::vector<ScriptStep> script = Type(run % 7 == 0 ? "x*z\r" : "sin x * cos z\r");
         Add(script, RandomRun(rng, events));
         // The run ends at rest, as a user who saves the picture: the button let go, and
