@@ -3,6 +3,7 @@
 #include "formula/formula.h"
 #include "input/keyboard.h"
 #include "input/reports.h"
+#include "recipe/format.h"
 #include "shell/shell.h"
 
 RecorderRecord Recorder;
@@ -72,6 +73,9 @@ std::optional<Recipe> CurrentRecipe() {
     if (!r.Running) return std::nullopt;
     Recipe recipe{r.Formula, r.Steps, 0};
     if (r.Buttons == 1) AppendStep(recipe.Steps, Release());
+    // A session that long without a reset has a recipe no reader would take.
+    if (ActionCount(recipe) > MaxRecipeActions || WriteRecipe(recipe).size() > MaxRecipeBytes)
+        return std::nullopt;
     return recipe;
 }
 

@@ -32,7 +32,8 @@ extern RecorderRecord Recorder;
 
 void ResetRecorder(); // nothing recorded, as the program loads
 
-// The recipe of the page on show (its Check not filled in); none before the first formula.
+// The recipe of the page on show (its Check not filled in); none before the first formula, or
+// when it would be longer than a reader takes (recipe/format.h).
 std::optional<Recipe> CurrentRecipe();
 
 // Marks the formula window open while it lives (the formula window holds one): a host may

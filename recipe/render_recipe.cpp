@@ -141,7 +141,9 @@ int RecordRecipe(int argc, char** argv) {
     RunScript(script);
     if (Scripted.Next < script.size()) return Fail(2, "actions left over after the program ended");
     Recipe recipe;
-    if (!RecipeOfRun(recipe)) return Fail(2, "the formula was refused: no picture was drawn");
+    if (!RecipeOfRun(recipe))
+        return Fail(2, Recorder.Running ? "the run's recipe is longer than a recipe may be"
+                                        : "the formula was refused: no picture was drawn");
     const std::string text = WriteRecipe(recipe);
     const bool stdoutput = std::strcmp(out, "-") == 0;
     FILE* f = stdoutput ? stdout : std::fopen(out, "wb");

@@ -217,10 +217,20 @@ TEST(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
     ResetProgramAndHost();
 }
 
-TEST(RecipeRecorder, HasNoRecipeBeforeTheFirstFormula) {
+TEST(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
     ResetProgramAndHost();
     RunScript(Type("x+"));
     EXPECT_FALSE(CurrentRecipe());
+    // More actions since the last reset than a reader takes: no recipe rather than one that
+    // cannot be read back (Up in Scroll mode draws nothing, so this run is quick).
+    ResetProgramAndHost();
+    std::vector<ScriptStep> script = Type("x\r");
+    Add(script, ScrollLockPress());
+    script.insert(script.end(), MaxRecipeActions, Key(Scan::Up));
+    RunScript(script);
+    EXPECT_FALSE(CurrentRecipe());
+    Recorder.Steps.resize(Recorder.Steps.size() - 1);
+    EXPECT_TRUE(CurrentRecipe());
     ResetProgramAndHost();
 }
 } // namespace
