@@ -3,6 +3,7 @@
 // input that holds no recipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -125,7 +126,8 @@ TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
     EXPECT_EQ(gif->SHeight, 480);
     ASSERT_EQ(gif->ImageCount, 6);
     const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
-    const GifByteType* last = gif->SavedImages[5].RasterBits;
+    const std::vector<GifByteType> last(gif->SavedImages[5].RasterBits,
+                                        gif->SavedImages[5].RasterBits + 640 * 480);
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
@@ -133,6 +135,15 @@ TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
                      page[static_cast<std::size_t>(PagePixelUnder(y, 480, 200) * 640 +
                                                    PagePixelUnder(x, 640, 640))];
     EXPECT_EQ(wrong, 0);
+    DGifCloseFile(gif, &error);
+    // A recipe's replay as a GIF: the same last frame.
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "sin x * cos z", "PgDn*5"}).Code, 0);
+    ASSERT_EQ(Render({"--replay", At("r.txt"), At("t.gif"), "--gif"}).Code, 0);
+    gif = DGifOpenFileName(At("t.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, 6);
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), gif->SavedImages[5].RasterBits));
     DGifCloseFile(gif, &error);
 }
 #endif
