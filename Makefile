@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZERS ?= formula rows options program input render
+FUZZERS ?= formula rows options program input render recipe
 
 PREFIX ?= /usr/local
 WEB_DIST ?= web-dist

@@ -4,6 +4,7 @@
 #include "dialogs/dialogs.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
 #include "shell/runtime.h"
@@ -41,6 +42,7 @@ void HelpWindow(bool mousePresent) {
         std::uint16_t x = 320, y = 100, buttons = 0;
         if (mousePresent) MouseGetState(x, y, buttons);
         if (KeyPressed()) break;
+        RecordHelpPointer(x, y);
         if (x > Right || x < Left || y < Top || y > Bottom) break;
     }
     if (mousePresent) MouseHide();

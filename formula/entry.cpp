@@ -5,6 +5,7 @@
 #include "formula/formula.h"
 #include "formula/history.h"
 #include "input/mouse.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 #include "shell/window.h"
 #include "texts/texts.h"
@@ -15,6 +16,7 @@ constexpr int EntryX = 180, EntryY = 68;
 
 bool InputFormula() {
     LoadFormulaHistory();
+    const FormulaWindowMark open;
     for (;;) {
         MouseHide();
         DrawWindow(170, 50, 470, 80, 280, FormulaTitle);

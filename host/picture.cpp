@@ -45,7 +45,8 @@ void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 void FlushNothing(png_structp) {}
 } // namespace
 
-bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out) {
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out,
+               const std::vector<PngText>& texts) {
     out.clear();
     const int w = picture.Width, h = picture.Height;
     if (w <= 0 || h <= 0 || picture.Rgb.size() != static_cast<std::size_t>(w) * h * 3) return false;
@@ -60,6 +61,16 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_text> chunks(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        chunks[i].compression =
+            texts[i].Utf8 ? PNG_ITXT_COMPRESSION_NONE : PNG_TEXT_COMPRESSION_NONE;
+        chunks[i].key = const_cast<char*>(texts[i].Keyword.c_str());
+        chunks[i].text = const_cast<char*>(texts[i].Text.c_str());
+        chunks[i].text_length = texts[i].Utf8 ? 0 : texts[i].Text.size();
+        chunks[i].itxt_length = texts[i].Utf8 ? texts[i].Text.size() : 0;
+    }
+    if (!chunks.empty()) png_set_text(png, info, chunks.data(), static_cast<int>(chunks.size()));
     png_write_info(png, info);
     for (int y = 0; y < h; ++y)
         png_write_row(png, picture.Rgb.data() + static_cast<std::size_t>(y) * w * 3);
@@ -69,14 +80,15 @@ bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out) {
 }
 #else
 // Built without libpng: no picture can be encoded.
-bool EncodePng(const Picture&, std::vector<std::uint8_t>& out) {
+bool EncodePng(const Picture&, std::vector<std::uint8_t>& out, const std::vector<PngText>&) {
     out.clear();
     return false;
 }
 #endif
 
-int WritePng(const std::string& path, const Picture& picture, OnExisting existing) {
+int WritePng(const std::string& path, const Picture& picture, OnExisting existing,
+             const std::vector<PngText>& texts) {
     std::vector<std::uint8_t> png;
-    if (!EncodePng(picture, png)) return EINVAL;
+    if (!EncodePng(picture, png, texts)) return EINVAL;
     return WriteOutputFile(path, png, existing);
 }

@@ -29,11 +29,18 @@ Picture PictureOfPage(const Page& page, int width = 1280);
 // a side below 1 or a size beyond the bounds above.
 Picture PictureOfPage(const Page& page, int width, int height);
 
-// The picture as an 8-bit RGB PNG in memory; false (and `png` empty) for a picture whose
-// pixels do not match its size, or in a build without libpng.
-bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& png);
+// A text chunk of a PNG: Latin-1 text (tEXt), or UTF-8 (iTXt, uncompressed).
+struct PngText {
+    std::string Keyword, Text;
+    bool Utf8 = false;
+};
+
+// The picture as an 8-bit RGB PNG in memory, with its text chunks; false (and `png` empty) for
+// a picture whose pixels do not match its size, or in a build without libpng.
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& png,
+               const std::vector<PngText>& texts = {});
 
 // Encodes the picture and writes it as WriteOutputFile does. Returns 0, or the errno value
 // that says why not (EINVAL: the picture cannot be encoded).
 int WritePng(const std::string& path, const Picture& picture,
-             OnExisting existing = OnExisting::Replace);
+             OnExisting existing = OnExisting::Replace, const std::vector<PngText>& texts = {});

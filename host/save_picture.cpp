@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "host/picture.h"
+#include "host/png_recipe.h"
 
 extern char** environ;
 
@@ -186,13 +187,14 @@ std::string PictureFileName(const std::string& folder, std::time_t when) {
 std::string SavePicture(const Page& page, std::time_t when) {
     const std::string folder = PicturesFolder();
     const Picture picture = PictureOfPage(page);
+    const std::vector<PngText> texts = ShownPictureTexts(page);
     // The name is new: the picture never replaces a file, and one taken meanwhile (by another
     // program) gives the next name.
     int error = EEXIST;
     std::string name;
     for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
         name = PictureFileName(folder, when);
-        error = WritePng(name, picture, OnExisting::Keep);
+        error = WritePng(name, picture, OnExisting::Keep, texts);
     }
     if (error == 0) return "saved " + InFull(name);
     return "the picture could not be saved in " + InFull(folder) + ": " + std::strerror(error);

@@ -1,5 +1,7 @@
 #include "input/devices.h"
 
+#include "recipe/recorder.h"
+
 BiosKeyboard Bios;
 MouseDriver Mouse;
 
@@ -33,4 +35,5 @@ int BiosKeysWaiting() {
 
 void BiosToggleScrollLock() {
     Bios.Flags ^= ScrollLockBit;
+    RecordScrollLockPress();
 }

@@ -2,22 +2,24 @@
 
 #include "input/devices.h"
 #include "shell/host.h"
+#include "recipe/recorder.h"
 
 namespace {
 Keystroke WaitForKeystroke() {
     while (!BiosKeyWaiting()) HostPoll(PollKind::KeyWait);
-    return BiosTakeKey();
+    return RecordKeyTaken(BiosTakeKey());
 }
 } // namespace
 
 void FlushKeyboard() {
     HostPoll(PollKind::Flush);
+    RecordFlush();
     while (BiosKeyWaiting()) BiosTakeKey();
 }
 
 bool KeyPressed() {
     HostPoll(PollKind::KeyCheck);
-    return BiosKeyWaiting();
+    return RecordKeySeen(BiosKeyWaiting());
 }
 
 std::uint8_t ReadScanCode() {

@@ -2,6 +2,7 @@
 
 #include "input/devices.h"
 #include "input/reports.h"
+#include "recipe/recorder.h"
 #include "shell/host.h"
 
 std::uint16_t MouseReset() {
@@ -24,6 +25,7 @@ void MouseHide() {
 }
 
 void MouseMoveTo(int x, int y) {
+    RecordPointerMoved(x, y);
     if (!Mouse.Installed) return;
     ReportPointer(x, y);
     HostMovePointer(Mouse.X, Mouse.Y);

@@ -3,6 +3,7 @@
 #include "input/keyboard.h"
 #include "input/keycodes.h"
 #include "input/mouse.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 #include "shell/shell.h"
 #include "view/view.h"
@@ -140,6 +141,7 @@ Outcome MenuCommand(std::int32_t x) {
 Outcome MouseCommand() {
     std::uint16_t x, y, buttons;
     MouseGetState(x, y, buttons);
+    RecordCommandPointer(x, y, buttons);
     if (y < 8 && !ShellState.MenuShown)
         ToggleMenuBar();
     else if (y > 8 && ShellState.MenuShown)

@@ -5,6 +5,7 @@
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
 #include "shell/runtime.h"
@@ -22,6 +23,7 @@ void ResetProgramState() {
     ResetFormulaHistory();
     ResetViewState();
     ShellState = ShellStateRecord{};
+    ResetRecorder();
 }
 
 std::int16_t OtherPage(std::int16_t page) {
@@ -57,6 +59,7 @@ void PrepareMenuBar() {
 
 void FrameCycle() {
     for (;;) {
+        RecordViewReset();
         ResetView();
         MouseMoveTo(ViewState.CentreX, ViewState.CentreY);
         Outcome outcome;

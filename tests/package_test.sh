@@ -32,7 +32,7 @@ done
 
 # Its control data: dependencies of the programs' libraries, a summary and a description.
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16; do
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libgif7; do
   echo "$depends" | grep -q "\\b$lib\\b" || fail "Depends lacks $lib: $depends"
 done
 description=$(dpkg-deb --field "$deb" Description)

@@ -24,12 +24,12 @@ FLOORS = [
     ("the host interface", ["shell/host.h"]),
     ("devices, graphics and run-time services",
      ["input/*", "texts/*", "shell/graphics.*", "shell/runtime.*", "shell/window.*",
-      "shell/shell_state.h"]),
-    ("formula, view and dialogs", ["formula/*", "view/*", "dialogs/*"]),
+      "shell/shell_state.h", "recipe/recipe.h", "recipe/recorder.h"]),
+    ("formula, view and dialogs", ["formula/*", "view/*", "dialogs/*", "recipe/*"]),
     ("main sequence and commands",
      ["shell/main_sequence.cpp", "shell/commands.cpp", "shell/shell.h"]),
 ]
-LOGIC_DIRS = ["formula", "view", "dialogs", "shell", "input", "texts"]
+LOGIC_DIRS = ["formula", "view", "dialogs", "shell", "input", "texts", "recipe"]
 HOST_DIR = "host"
 # The programs built on everything, above the hosts.
 ABOVE_DIRS = ["tools", "tests", "bench"]

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and running (or testing) plot3d needs, when
 # they are missing. Usage: tools/install-deps.sh run|test|web|package
 set -e
-run="cmake make g++ pkg-config libsdl2-dev libpng-dev console-setup-linux zlib1g-dev"
+run="cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev console-setup-linux zlib1g-dev"
 web="$run emscripten"
 package="$run dpkg-dev"
 test="$web dpkg-dev desktop-file-utils appstream groff-base man-db lintian libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev python3 xvfb xdotool x11-apps x11-utils openbox weston clang libclang-rt-14-dev chromium"

@@ -15,6 +15,8 @@
 
 #include "host/output_file.h"
 #include "host/picture.h"
+#include "host/png_recipe.h"
+#include "tools/render_recipe.h"
 #include "shell/graphics.h"
 #include "tools/render_args.h"
 #include "tools/render_run.h"
@@ -33,6 +35,7 @@ int Usage(const std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && IsRecipeOption(argv[1])) return RenderRecipeOption(argc, argv);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     RenderRequest request;
     std::string error;
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
     const int written =
         request.Shape == RenderRequest::Form::Raw
             ? WriteOutputFile(request.Out, page)
-            : WritePng(request.Out, PictureOfPage(page, request.Width, request.Height));
+            : WritePng(request.Out, PictureOfPage(page, request.Width, request.Height),
+                       OnExisting::Replace, ShownPictureTexts(page));
     if (written != 0) {
         std::fprintf(stderr, "plot3d-render: cannot write %s: %s\n", request.Out.c_str(),
                      std::strerror(written));

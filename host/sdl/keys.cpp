@@ -3,6 +3,7 @@
 // down Size- (the mouse driver of the PC knew no wheel).
 #include <string_view>
 
+#include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "input/reports.h"
 #include "texts/cp866.h"
@@ -87,6 +88,7 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
         if (!e.repeat) SaveShownPicture();
         return;
     }
+    if (RecipeKey(e)) return; // Ctrl+C, Ctrl+V: the old program ignored them
     if (e.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
         if (!e.repeat) BiosToggleScrollLock();
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/sdl/quit_signal.h"
+#include "host/sdl/replay.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return RunProgram(commandLine);
+    int code;
+    do code = RunProgram(commandLine);
+    while (RestartForReplay());
+    return code;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/sdl/quit_signal.h"
+#include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "input/reports.h"
 #include "shell/host.h"
@@ -41,6 +42,7 @@ bool HandleEvents(int waitMs) {
         case SDL_KEYDOWN: OnKeyDown(e.key); break;
         case SDL_TEXTINPUT: OnText(e.text.text); break;
         case SDL_MOUSEMOTION: PointerToScreen(e.motion.x, e.motion.y); break;
+        case SDL_DROPFILE: DropRecipeFile(e.drop.file), SDL_free(e.drop.file); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             PointerToScreen(e.button.x, e.button.y);
@@ -91,7 +93,7 @@ void QuitIfAsked() {
 } // namespace
 
 void HostPoll(PollKind kind) {
-    if (!Host.Open) return;
+    if (!Host.Open || ReplayPoll(kind)) return;
     HandleEvents(NoWait);
     const std::uint64_t now = SDL_GetTicks64();
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
@@ -128,7 +130,7 @@ void HostPoll(PollKind kind) {
 }
 
 void HostDrawingTick() {
-    if (!Host.Open) return;
+    if (!Host.Open || ReplayDrawingTick()) return;
     const std::uint64_t now = SDL_GetTicks64();
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;

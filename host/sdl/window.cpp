@@ -6,6 +6,7 @@
 
 #include "host/save_picture.h"
 #include "host/sdl/quit_signal.h"
+#include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_manager.h"
 #include "host/title.h"
@@ -135,6 +136,7 @@ void PointerToScreen(int wx, int wy) {
 }
 
 ScreenOpening HostOpenScreen() {
+    if (Host.Open) return {true, {}}; // the program starts again in its window for a replay
     SDL_SetMainReady();
     // No display to open a window on (a text console, an ssh session without X forwarding):
     // the screen cannot be opened. SDL is not asked, so it prints nothing of its own.
@@ -207,7 +209,7 @@ ScreenOpening HostOpenScreen() {
 // reads that error with Xlib's default handler back in place, which ends the program with exit
 // code 1. Ending the process closes the connections without reading it.
 void HostCloseScreen() {
-    CloseWindow();
+    if (!ReplayRestarting()) CloseWindow();
 }
 
 void HostVisualPageChanged() {}

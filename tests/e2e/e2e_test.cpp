@@ -386,6 +386,47 @@ TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
 #endif
 }
 
+// F12's picture carries the recipe of the session, which the renderer replays to the very
+// pixels saved; Ctrl+C and Ctrl+V bring the view back in the window.
+TEST_F(SavingEndToEnd, TheSessionsRecipeReplaysToTheSamePixels) {
+#if PLOT3D_E2E_PNG
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    Keys({{"Next", "PgDn"}, {"Next", "PgDn"}, {"Down", "Down"}});
+    MoveTo(300, 3);
+    ExpectShowsScript("the menu bar shown");
+    Keys({{"Scroll_Lock", "ScrollLock"}, {"Right", "Right"}});
+    Click(620, 100);
+    ExpectShowsScript("a click on the right edge");
+    MoveTo(320, 150);
+    ExpectShowsScript("the menu bar hidden");
+    const std::vector<int> session = Expected();
+    Keys({{"F12"}});
+    const std::string title = WaitForTitle("plot3d \u2014 saved ");
+    ASSERT_NE(title.find(Folder), std::string::npos) << title;
+    const std::string path = title.substr(title.find(Folder));
+    std::string binary = PLOT3D_BINARY;
+    const std::string renderer = binary.substr(0, binary.rfind('/') + 1) + "plot3d-render";
+    EXPECT_EQ(Shell(renderer + " --replay " + path + " " + Folder + "/replayed.png; echo $?"),
+              "0\n");
+    Picture saved, replayed;
+    std::string error;
+    ASSERT_TRUE(ReadPng(path, saved, error)) << error;
+    ASSERT_TRUE(ReadPng(Folder + "/replayed.png", replayed, error)) << error;
+    EXPECT_TRUE(saved.Rgb == replayed.Rgb) << "the replayed picture differs from the saved one";
+    // The recipe copied, another view, and the recipe replayed in the window.
+    std::this_thread::sleep_for(2200ms);
+    Keys({{"ctrl+c"}});
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 recipe copied"), "plot3d \u2014 recipe copied");
+    Keys({{"Left", "Left"}, {"Left", "Left"}});
+    Shell("xdotool key ctrl+v");
+    ExpectShows(session, "the session replayed in the window");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
+#else
+    GTEST_SKIP() << "built without libpng";
+#endif
+}
+
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     // Root writes into any folder it may read; /proc takes no new files from anyone.
     const std::string folder = geteuid() == 0 ? "/proc" : Folder;

@@ -1,0 +1,35 @@
+#include "host/scripted/replay.h"
+
+#include "host/page_check.h"
+#include "recipe/format.h"
+
+std::vector<ScriptStep> ReplayScript(const Recipe& recipe) {
+    std::vector<ScriptStep> script;
+    script.reserve(recipe.Formula.size() + 1 + ActionCount(recipe));
+    for (const char c : recipe.Formula) {
+        const Keystroke k = TypedKeystroke(c);
+        Add(script, Key(k.Scan, k.Char));
+    }
+    Add(script, Key(Scan::Enter, Char::Enter));
+    Add(script, ScriptSteps(recipe.Steps));
+    return script;
+}
+
+std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps) {
+    std::vector<ScriptStep> script;
+    for (const RecipeStep& s : steps) {
+        ScriptStep step{};
+        switch (s.What) {
+        case RecipeStep::Kind::Key: step = Key(s.Key.Scan, s.Key.Char); break;
+        case RecipeStep::Kind::Mouse: step = MouseAt(s.X, s.Y, s.Buttons); break;
+        case RecipeStep::Kind::ScrollLock: step = ScrollLockPress(); break;
+        }
+        script.insert(script.end(), s.Count, step);
+    }
+    return script;
+}
+
+bool ReplayRecipe(const Recipe& recipe) {
+    RunScript(ReplayScript(recipe));
+    return PageCheck(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]) == recipe.Check;
+}

@@ -1,0 +1,221 @@
+#include "host/sdl/replay.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/sdl/quit_signal.h"
+#include "host/sdl/sdl_host.h"
+#include "input/devices.h"
+#include "input/keycodes.h"
+#include "input/reports.h"
+#include "host/page_check.h"
+#include "recipe/format.h"
+#include "host/png_recipe.h"
+#include "recipe/recorder.h"
+#include "shell/shell.h"
+
+namespace {
+constexpr std::uint64_t NoteMs = 2000;
+constexpr std::uint64_t TickMs = 10;
+constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carries one
+
+struct DesktopReplay {
+    bool Restarting = false; // the program ends to start again for the replay
+    bool Running = false;
+    std::vector<RecipeStep> Steps; // the formula's keys and Enter, then the recipe's actions
+    std::size_t Next = 0;
+    std::uint32_t Done = 0; // of Steps[Next]'s count
+    bool UsedUp = false;
+    std::uint32_t Check = 0;
+    std::uint64_t LastTick = 0;
+};
+DesktopReplay Replay;
+
+void Note(const std::string& words) {
+    Host.Note = words;
+    Host.NoteUntil = SDL_GetTicks64() + NoteMs;
+}
+
+// Ends the program in an orderly way, to start it again with the recipe.
+void StartReplay(const Recipe& recipe) {
+    DesktopReplay r;
+    for (const char c : recipe.Formula) r.Steps.push_back(KeyStep(TypedKeystroke(c)));
+    r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
+    r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
+    r.Check = recipe.Check;
+    r.Restarting = true;
+    Replay = std::move(r);
+    Host.QuitRequested = true;
+}
+
+bool ReplayText(const std::string& text, const char* from) {
+    Recipe recipe;
+    std::string why;
+    if (!ParseRecipe(text, recipe, why)) {
+        Note(std::string(from) + ": " + why);
+        return false;
+    }
+    StartReplay(recipe);
+    return true;
+}
+
+void ApplyStep(const RecipeStep& s) {
+    switch (s.What) {
+    case RecipeStep::Kind::Key: BiosStoreKey(s.Key); break;
+    case RecipeStep::Kind::Mouse:
+        if (Mouse.Installed) {
+            ReportPointer(s.X, s.Y);
+            ReportButtons(s.Buttons);
+        }
+        break;
+    case RecipeStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
+    }
+}
+
+void Finish() {
+    DesktopReplay& r = Replay;
+    r.Running = false;
+    const Page& shown = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    Note(PageCheck(shown) == r.Check ? "replayed" : "diverged");
+    Host.Shown.Stale = true;
+}
+
+// The window's events while a replay runs: it keeps answering, closing it ends the program,
+// Esc stops the replay; the rest of the input waits for the replay's end, and is dropped.
+void PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: Host.QuitRequested = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) Host.QuitRequested = true;
+            Host.Shown.Stale = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                Replay.Running = false;
+                Note("replay stopped");
+            }
+            break;
+        case SDL_DROPFILE: SDL_free(e.drop.file); break;
+        default: break;
+        }
+    }
+    ShowPageWhenOutdated(SDL_GetTicks64());
+    if (Host.QuitRequested || QuitSignalled) {
+        Host.QuitRequested = false;
+        QuitSignalled = 0;
+        Replay.Running = false;
+        throw HostQuit{};
+    }
+}
+} // namespace
+
+bool RecipeKey(const SDL_KeyboardEvent& e) {
+    const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+    const SDL_Scancode s = e.keysym.scancode;
+    if (!ctrl || (s != SDL_SCANCODE_C && s != SDL_SCANCODE_V)) return false;
+    if (e.repeat) return true;
+    if (s == SDL_SCANCODE_C) {
+        const std::string text =
+            ShownRecipeText(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]);
+        if (text.empty())
+            Note("no recipe yet");
+        else
+            Note(SDL_SetClipboardText(text.c_str()) == 0 ? "recipe copied"
+                                                         : "the recipe could not be copied");
+        return true;
+    }
+    char* clip = SDL_GetClipboardText();
+    const std::string text = clip ? clip : "";
+    SDL_free(clip);
+    if (text.rfind("plot3d ", 0) == 0) {
+        ReplayText(text, "the clipboard");
+    } else if (Recorder.FormulaWindowOpen) {
+        // Typed as on the keyboard: the window takes what it accepts, up to its limit.
+        for (const char c : text.substr(0, text.find_first_of("\r\n")))
+            if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
+                Host.Keys.Add(TypedKeystroke(c));
+    } else {
+        Note("no recipe in the clipboard");
+    }
+    return true;
+}
+
+void DropRecipeFile(const char* path) {
+    std::string bytes;
+    FILE* f = std::fopen(path, "rb");
+    if (f) {
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxFileBytes)
+            bytes.append(buf, n);
+        std::fclose(f);
+    }
+    const std::string name = std::string(path).substr(std::string(path).find_last_of('/') + 1);
+    if (!f || bytes.size() > MaxFileBytes) {
+        Note(name + ": cannot be read");
+        return;
+    }
+    std::string text, why;
+    if (LooksLikePng(bytes)) {
+        if (!PngRecipeText(bytes, text, why)) {
+            Note(name + ": " + why);
+            return;
+        }
+    } else {
+        text = std::move(bytes);
+    }
+    ReplayText(text, name.c_str());
+}
+
+bool ReplayPoll(PollKind kind) {
+    DesktopReplay& r = Replay;
+    if (!r.Running) return false;
+    PumpEvents();
+    if (!r.Running) return false;
+    if (kind == PollKind::Flush || kind == PollKind::Mouse) return true;
+    if (BiosKeyWaiting()) return true;
+    if (r.Next >= r.Steps.size()) {
+        // As the scripted host: one more look for the program, then the replay is over.
+        if (kind == PollKind::KeyCheck && !r.UsedUp) {
+            r.UsedUp = true;
+            return true;
+        }
+        Finish();
+        return false;
+    }
+    ApplyStep(r.Steps[r.Next]);
+    if (++r.Done >= r.Steps[r.Next].Count) {
+        r.Done = 0;
+        ++r.Next;
+    }
+    return true;
+}
+
+bool ReplayDrawingTick() {
+    DesktopReplay& r = Replay;
+    if (!r.Running) return false;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now - r.LastTick >= TickMs) {
+        r.LastTick = now;
+        PumpEvents();
+    }
+    return true;
+}
+
+bool RestartForReplay() {
+    DesktopReplay& r = Replay;
+    if (!r.Restarting) return false;
+    r.Restarting = false;
+    r.Running = true;
+    ResetProgramState();
+    Host.Keys.Forget();
+    Host.Pending = PendingKey{};
+    return true;
+}
+
+bool ReplayRestarting() {
+    return Replay.Restarting;
+}

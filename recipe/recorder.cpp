@@ -1,0 +1,150 @@
+#include "recipe/recorder.h"
+
+#include "formula/formula.h"
+#include "input/keyboard.h"
+#include "input/reports.h"
+#include "recipe/format.h"
+#include "shell/shell_state.h"
+
+RecorderRecord Recorder;
+
+namespace {
+// The Help window's area: the pointer outside it closes the window.
+constexpr int HelpLeft = 170, HelpTop = 50, HelpRight = 470, HelpBottom = 170;
+
+bool OutsideHelp(int x, int y) {
+    return x > HelpRight || x < HelpLeft || y < HelpTop || y > HelpBottom;
+}
+
+// Whether the command wait shows or hides the menu bar for a pointer on line y.
+bool Toggles(int y) {
+    const bool shown = ShellState.MenuShown;
+    return (y < 8 && !shown) || (y > 8 && shown);
+}
+
+// The step that lets the replay's button go. The replay takes it at a round of its own, where
+// the real program took none: it must not show or hide the menu bar. With the bar shown the
+// pointer is where it was (on the menu line, or in the Help window that a menu click opened);
+// with the bar hidden, a pointer on the menu line would show it, and line 8 does nothing.
+RecipeStep Release() {
+    const RecorderRecord& r = Recorder;
+    return MouseStep(r.X, !ShellState.MenuShown && r.Y < 8 ? 8 : r.Y, 0);
+}
+
+void Emit(const RecipeStep& step) {
+    RecorderRecord& r = Recorder;
+    if (!r.Running) return;
+    if (step.What == RecipeStep::Kind::Mouse) {
+        r.X = step.X;
+        r.Y = step.Y;
+        r.Buttons = step.Buttons;
+    } else if (r.Buttons == 1) {
+        // The replay's button is still down from the last click: let it go first, or the
+        // command wait would click again at this step.
+        const RecipeStep release = Release();
+        AppendStep(r.Steps, release);
+        ++r.Actions;
+        r.Y = release.Y;
+        r.Buttons = 0;
+    }
+    AppendStep(r.Steps, step);
+    r.Actions += step.Count;
+}
+
+// A keystroke. The command wait may read the pointer in the same round, right after the key
+// (after a key that does nothing, or one that closed the Help window): where the replay's
+// pointer would show or hide the menu bar there and the real one would not, the real place
+// goes first. A window that reads the pointer before the keys sees the key first all the same.
+void EmitKey(Keystroke k) {
+    const RecorderRecord& r = Recorder;
+    const int y = Mouse.Installed ? Mouse.Y : 100;
+    if (r.Running && Toggles(r.Y) && !Toggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
+    Emit(KeyStep(k));
+}
+} // namespace
+
+void ResetRecorder() {
+    Recorder = RecorderRecord{};
+}
+
+std::optional<Recipe> CurrentRecipe() {
+    const RecorderRecord& r = Recorder;
+    if (!r.Running) return std::nullopt;
+    Recipe recipe{r.Formula, r.Steps, 0};
+    if (r.Buttons == 1) AppendStep(recipe.Steps, Release());
+    // A session that long without a reset has a recipe no reader would take.
+    if (ActionCount(recipe) > MaxRecipeActions || WriteRecipe(recipe).size() > MaxRecipeBytes)
+        return std::nullopt;
+    return recipe;
+}
+
+void RecordViewReset() {
+    RecorderRecord& r = Recorder;
+    // The replay starts the program, types the formula and Enter: the first frame, with the
+    // mouse driver as a reset leaves it and Scroll Lock off.
+    r.Running = true;
+    r.Formula = FormulaText;
+    r.Steps.clear();
+    r.Actions = 0;
+    r.X = 320;
+    r.Y = 100;
+    r.Buttons = 0;
+    if (ScrollLockOn()) Emit(ScrollLockStep());
+}
+
+bool RecordKeySeen(bool waiting) {
+    RecorderRecord& r = Recorder;
+    if (waiting && !r.HeadSeen) {
+        r.HeadSeen = true;
+        EmitKey(Bios.Buffer[static_cast<std::size_t>(Bios.Head)]);
+    }
+    return waiting;
+}
+
+Keystroke RecordKeyTaken(Keystroke key) {
+    RecorderRecord& r = Recorder;
+    if (!r.HeadSeen) EmitKey(key);
+    r.HeadSeen = false;
+    return key;
+}
+
+void RecordFlush() {
+    RecorderRecord& r = Recorder;
+    r.HeadSeen = false;
+    // After a frame (whose page carries no menu bar) or the Help window, the command wait
+    // looks at the pointer again. Where the replay's pointer would show the bar and the real
+    // one does not, the replay needs the real place before anything else happens.
+    const int y = Mouse.Installed ? Mouse.Y : 100;
+    if (r.Running && Toggles(r.Y) && !Toggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
+}
+
+void RecordScrollLockPress() {
+    Emit(ScrollLockStep());
+}
+
+void RecordPointerMoved(int x, int y) {
+    Recorder.X = ClampPointerX(x);
+    Recorder.Y = ClampPointerY(y);
+}
+
+void RecordCommandPointer(int x, int y, std::uint16_t buttons) {
+    const RecorderRecord& r = Recorder;
+    // A click; the menu bar shown or hidden; or a pointer that would show or hide it in the
+    // replay where the real one does not. A button other than the left alone is no click.
+    if (buttons == 1)
+        Emit(MouseStep(x, y, 1));
+    else if (Toggles(y) || Toggles(r.Y))
+        Emit(MouseStep(x, y, 0));
+}
+
+void RecordHelpPointer(int x, int y) {
+    // The pointer left the window, which closes. The window reads the pointer before it asks
+    // for a key, and the replay hands out its next action when the window asks: the move is
+    // seen only at the next round, which a second step then fills, with where the pointer is
+    // now, as the command wait reads it next.
+    if (!OutsideHelp(x, y)) return;
+    Emit(MouseStep(x, y, 0));
+    Emit(MouseStep(Mouse.X, Mouse.Y, 0));
+}

@@ -1,0 +1,198 @@
+// The recipe of every run replays to the same page: random runs through the whole program,
+// with held buttons, keys and clicks while frames draw (which the program drops), Options
+// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh
+// program, must end on the very page the run ended on, and its check must say so.
+//
+// PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs, PLOT3D_RECIPE_EVENTS makes
+// them longer (at most that many random events each; 130 unless told).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "host/page_check.h"
+#include "recipe/format.h"
+#include "recipe/recorder.h"
+#include "host/scripted/replay.h"
+#include "tests/harness.h"
+#include "view/view.h"
+
+namespace {
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+// Mesh points of the next frame: runs whose Options edits make frames too dense for a test
+// are left out.
+double NextFramePoints() {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
+    const double line = Settings.LineStep, grid = Settings.GridStep;
+    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
+}
+
+struct TooDense {};
+
+std::mt19937_64 Rng;
+int DrawingMischief = 0; // percent of drawing ticks that type a key or click
+long Mischief = 0;       // keys and clicks made while frames drew
+
+void WatchPoll(PollKind) {
+    if (ViewState.MaxX != 0 && !(NextFramePoints() <= 40000)) throw TooDense{};
+}
+
+// While a frame draws: keys and clicks that the flush after the frame drops.
+void WatchDrawing() {
+    if (static_cast<int>(Rng() % 100) >= DrawingMischief) return;
+    ++Mischief;
+    if (Rng() % 2)
+        BiosStoreKey({static_cast<std::uint8_t>(0x47 + Rng() % 11), 0});
+    else
+        ++Scripted.Clicks;
+}
+
+std::vector<ScriptStep> RandomRun(std::mt19937_64& rng, std::size_t events) {
+    static const Keystroke commands[] = {
+        {0x1C, 13},  {0x3B, 0}, {0x3C, 0}, {0x3D, 0}, {0x37, '*'}, {0x4E, '+'},
+        {0x4A, '-'}, {0x4B, 0}, {0x4D, 0}, {0x48, 0}, {0x50, 0},   {0x47, 0},
+        {0x51, 0},   {0x4F, 0}, {0x49, 0}, {0x0E, 8}, {0x39, ' '}, {0x01, 27}};
+    static const char* const edits[] = {"0.5", "1", "0.3", "2", "0.1", "4", "9", ".", "1.5.", "x"};
+    static const char typed[] = "0123456789.xzXZ+-*/^ sincos";
+    std::uniform_int_distribution<int> percent(0, 99), xs(0, 639), ys(0, 199);
+    std::vector<ScriptStep> s;
+    while (s.size() < events) {
+        const int p = percent(rng);
+        if (p < 30) {
+            const Keystroke k = commands[rng() % std::size(commands)];
+            // Esc ends the program from the command wait: seldom, so that runs go on.
+            if (k.Scan == 0x01 && percent(rng) < 70) continue;
+            s.push_back(Key(k.Scan, k.Char));
+        } else if (p < 36) {
+            // An Options edit: F2, a row, a value, Enter, sometimes the axis letters, Esc.
+            s.push_back(Key(0x3C, 0));
+            for (int n = static_cast<int>(rng() % 5); n > 0; --n) s.push_back(Key(0x50, 0));
+            s.push_back(Key(0x39, ' '));
+            Add(s, Type(edits[rng() % std::size(edits)]));
+            s.push_back(Key(0x1C, 13));
+            if (percent(rng) < 80) s.push_back(Key(0x01, 27));
+        } else if (p < 48) {
+            s.push_back(Type(std::string(1, typed[rng() % (sizeof typed - 1)])).front());
+        } else if (p < 51) {
+            s.push_back(Key(static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng())));
+        } else if (p < 92) {
+            int x = xs(rng), y = ys(rng);
+            const int where = percent(rng);
+            if (where < 25)
+                y = static_cast<int>(rng() % 12); // the menu line
+            else if (where < 45)
+                x = rng() % 2 ? static_cast<int>(rng() % 45) : 639 - static_cast<int>(rng() % 45);
+            else if (where < 55)
+                y = rng() % 2 ? static_cast<int>(rng() % 45) : 199 - static_cast<int>(rng() % 45);
+            else if (where < 65) {
+                x = 170 + static_cast<int>(rng() % 301); // in and out of the Help window
+                y = 50 + static_cast<int>(rng() % 121);
+            }
+            static const std::uint16_t buttons[] = {0, 0, 0, 0, 0, 1, 1, 1, 2, 3, 0xFFFF};
+            const std::uint16_t b = buttons[rng() % std::size(buttons)];
+            // A held button: the same state for several polls, each a repeat.
+            const int held = b == 1 && percent(rng) < 30 ? 2 + static_cast<int>(rng() % 4) : 1;
+            for (int k = 0; k < held; ++k) s.push_back(MouseAt(x, y, b));
+        } else {
+            s.push_back(ScrollLockPress());
+        }
+    }
+    return s;
+}
+
+// The steps of a run, to show with a failure.
+std::string ScriptText(const std::vector<ScriptStep>& script) {
+    std::string out;
+    for (const ScriptStep& s : script) {
+        char buf[48];
+        switch (s.What) {
+        case ScriptStep::Kind::Key:
+            std::snprintf(buf, sizeof buf, " key:%02x,%02x", s.Key.Scan, s.Key.Char);
+            break;
+        case ScriptStep::Kind::Mouse:
+            std::snprintf(buf, sizeof buf, " mouse:%d,%d,%d", s.X, s.Y, s.Buttons);
+            break;
+        case ScriptStep::Kind::ScrollLock: std::snprintf(buf, sizeof buf, " ScrollLock"); break;
+        }
+        out += buf;
+    }
+    return out;
+}
+
+TEST(RecipeReplay, EveryRunReplaysToItsPage) {
+    const std::uint64_t seed = EnvNumber("PLOT3D_RECIPE_SEED", 20261224);
+    const std::uint64_t runs = EnvNumber("PLOT3D_RECIPE_RUNS", 3000);
+    const std::uint64_t most = std::max<std::uint64_t>(EnvNumber("PLOT3D_RECIPE_EVENTS", 130), 11);
+    std::mt19937_64 rng(seed);
+    int replayed = 0, dense = 0;
+    Mischief = 0;
+    long actions = 0;
+    for (std::uint64_t run = 0; run < runs; ++run) {
+        const std::size_t events = 10 + rng() % (most - 10);
+        std::vector<ScriptStep> script = Type(run % 7 == 0 ? "x*z\r" : "sin x * cos z\r");
+        Add(script, RandomRun(rng, events));
+        // The run ends at rest, as a user who saves the picture: the button let go, and
+        // nothing new for a few polls.
+        int restX = 320, restY = 100;
+        for (const ScriptStep& s : script)
+            if (s.What == ScriptStep::Kind::Mouse) restX = s.X, restY = s.Y;
+        for (int k = 0; k < 3; ++k) Add(script, MouseAt(restX, restY, 0));
+        ResetProgramAndHost();
+        Scripted.RecordFlips = false;
+        Scripted.Watch = WatchPoll;
+        Scripted.WatchDrawing = WatchDrawing;
+        // Now and then a PC without a mouse: the replay, with one, must give the same page.
+        if (run % 11 == 5) Scripted.MouseButtonsReported = 0;
+        Rng.seed(rng());
+        DrawingMischief = run % 3 == 0 ? 0 : 20;
+        try {
+            RunScript(script);
+        } catch (const TooDense&) {
+            ++dense;
+            continue;
+        }
+        std::optional<Recipe> recipe = CurrentRecipe();
+        if (!recipe) continue;
+        const Page page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+        recipe->Check = PageCheck(page);
+        // Through its text, as a recipe travels.
+        Recipe read;
+        std::string why;
+        const std::string text = WriteRecipe(*recipe);
+        ASSERT_TRUE(ParseRecipe(text, read, why)) << why << "\n" << text;
+        ResetProgramAndHost();
+        Scripted.RecordFlips = false;
+        Scripted.Watch = WatchPoll;
+        bool matches = false;
+        try {
+            matches = ReplayRecipe(read);
+        } catch (const TooDense&) {
+            FAIL() << "the replay drew a denser frame than the run, seed " << seed << " run " << run
+                   << "\n"
+                   << text;
+        }
+        ASSERT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
+            << "seed " << seed << " run " << run << " (PLOT3D_RECIPE_SEED=" << seed
+            << " replays it)\n"
+            << text << "the run:" << ScriptText(script);
+        ASSERT_TRUE(matches);
+        ++replayed;
+        actions += static_cast<long>(ActionCount(read));
+    }
+    Scripted.Watch = nullptr;
+    Scripted.WatchDrawing = nullptr;
+    ResetProgramAndHost();
+    EXPECT_GT(replayed, static_cast<int>(runs) / 2);
+    EXPECT_GT(Mischief, static_cast<long>(runs));
+    std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions, %ld keys and "
+                "clicks while frames drew\n",
+                replayed, dense, actions, Mischief);
+}
+} // namespace

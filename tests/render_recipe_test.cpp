@@ -1,0 +1,150 @@
+// The renderer's recipe options, run in-process: --recipe writes what --replay reads, the PNG
+// it writes carries the recipe, and --replay's exit codes tell a match, a divergence and an
+// input that holds no recipe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#if PLOT3D_GIF
+#include <gif_lib.h>
+#endif
+
+#include "host/letterbox.h"
+#include "host/page_check.h"
+#include "recipe/format.h"
+#include "host/png_recipe.h"
+#include "tools/render_recipe.h"
+
+namespace {
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void Spit(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Outcome {
+    int Code;
+    std::string Errors;
+};
+
+Outcome Render(std::vector<std::string> args) {
+    args.insert(args.begin(), "plot3d-render");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    const int code = RenderRecipeOption(static_cast<int>(argv.size()), argv.data());
+    return {code, testing::internal::GetCapturedStderr()};
+}
+
+class RenderRecipe : public testing::Test {
+  protected:
+    std::string Dir;
+    void SetUp() override {
+        char templ[] = "/tmp/plot3d-recipe-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        Dir = templ;
+    }
+    void TearDown() override {
+        for (const char* f : {"r.txt", "out.png", "again.png", "bad.txt", "plain.png", "t.gif"})
+            std::remove((Dir + "/" + f).c_str());
+        rmdir(Dir.c_str());
+    }
+    std::string At(const char* name) const { return Dir + "/" + name; }
+};
+
+TEST_F(RenderRecipe, RecipeReplaysToAPictureThatCarriesIt) {
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "sin x * cos z", "PgDn*3", "ScrollLock", "Right",
+                      "F2", "Down", "Space", "text:0.3", "Enter", "Esc"})
+                  .Code,
+              0);
+    const std::string text = Slurp(At("r.txt"));
+    EXPECT_EQ(text.substr(0, 34), "plot3d 1\nsin x * cos z\nPgDn*3\nScro");
+    const Outcome replay = Render({"--replay", At("r.txt"), At("out.png")});
+    EXPECT_EQ(replay.Code, 0) << replay.Errors;
+    // The picture carries the same recipe, and replays from it.
+    std::string carried, why;
+    ASSERT_TRUE(PngRecipeText(Slurp(At("out.png")), carried, why)) << why;
+    EXPECT_EQ(carried, text);
+    EXPECT_EQ(Render({"--replay", At("out.png"), At("again.png")}).Code, 0);
+}
+
+TEST_F(RenderRecipe, ReplayTellsADivergenceAndStillWrites) {
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "x*z", "Up"}).Code, 0);
+    std::string text = Slurp(At("r.txt"));
+    const std::size_t check = text.find("check crc32 ") + 12;
+    text.replace(check, 8, text.substr(check, 8) == "00000000" ? "00000001" : "00000000");
+    Spit(At("bad.txt"), text);
+    const Outcome run = Render({"--replay", At("bad.txt"), At("out.png")});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_EQ(run.Errors, "plot3d-render: diverged\n");
+    EXPECT_TRUE(LooksLikePng(Slurp(At("out.png"))));
+}
+
+TEST_F(RenderRecipe, ReplayRefusesAnInputWithoutARecipe) {
+    ASSERT_EQ(WritePng(At("plain.png"), PictureOfPage(Page{}, 64)), 0);
+    Spit(At("bad.txt"), "plot3d 7\nx\ncheck crc32 00000000\n");
+    const struct {
+        std::string In, Reason;
+    } cases[] = {
+        {At("plain.png"), "a PNG without a plot3d recipe"},
+        {At("bad.txt"), "recipe version 7: this program reads version 1"},
+        {"/dev/null", "not a plot3d recipe"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Render({"--replay", c.In, At("out.png")});
+        EXPECT_EQ(run.Code, 2) << c.In;
+        // One line, naming the input and the reason.
+        EXPECT_EQ(run.Errors.rfind("plot3d-render: " + c.In + ": " + c.Reason, 0), 0u)
+            << run.Errors;
+        EXPECT_EQ(run.Errors.find('\n'), run.Errors.size() - 1);
+    }
+    EXPECT_EQ(Render({"--replay", At("none.txt"), At("out.png")}).Code, 1);
+    EXPECT_EQ(Render({"--replay", At("bad.txt")}).Code, 2);
+    EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 4); // refused
+    EXPECT_EQ(Render({"--recipe", At("r.txt"), "x", "Esc", "Up"}).Code, 5); // left over
+}
+#if PLOT3D_GIF
+// A turntable: the first frame and every turn after it, at the 4:3 shape, the last frame the
+// page the run ends on.
+TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
+    ASSERT_EQ(Render({"--gif", At("t.gif"), "sin x * cos z", "PgDn*5"}).Code, 0);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(At("t.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 640);
+    EXPECT_EQ(gif->SHeight, 480);
+    ASSERT_EQ(gif->ImageCount, 6);
+    const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    const std::vector<GifByteType> last(gif->SavedImages[5].RasterBits,
+                                        gif->SavedImages[5].RasterBits + 640 * 480);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            wrong += last[y * 640 + x] !=
+                     page[static_cast<std::size_t>(PagePixelUnder(y, 480, 200) * 640 +
+                                                   PagePixelUnder(x, 640, 640))];
+    EXPECT_EQ(wrong, 0);
+    DGifCloseFile(gif, &error);
+    // A recipe's replay as a GIF: the same last frame.
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "sin x * cos z", "PgDn*5"}).Code, 0);
+    ASSERT_EQ(Render({"--replay", At("r.txt"), At("t.gif"), "--gif"}).Code, 0);
+    gif = DGifOpenFileName(At("t.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, 6);
+    EXPECT_TRUE(std::equal(last.begin(), last.end(), gif->SavedImages[5].RasterBits));
+    DGifCloseFile(gif, &error);
+}
+#endif
+} // namespace

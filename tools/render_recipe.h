@@ -1,0 +1,14 @@
+// The renderer's recipe options (plot3d-render(1)):
+//   plot3d-render --replay IN OUT       IN a recipe, a PNG that carries one, or - (standard input)
+//   plot3d-render --recipe OUT FORMULA [ACTION ...]
+//   plot3d-render --gif OUT FORMULA [ACTION ...]   every frame the run shows, as a GIF
+//   plot3d-render --replay IN OUT --gif
+// Exit codes: 0 done (for --replay: the page matches the check), 1 a file that cannot be read
+// or written, 2 a usage error or an IN that holds no recipe this program reads, 3 a replay
+// that diverged (OUT is written all the same).
+#pragma once
+
+// Whether the first argument is one of these options.
+bool IsRecipeOption(const char* arg);
+
+int RenderRecipeOption(int argc, char** argv);
