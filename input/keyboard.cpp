@@ -1,8 +1,8 @@
 #include "input/keyboard.h"
 
 #include "input/devices.h"
-#include "shell/host.h"
 #include "recipe/recorder.h"
+#include "shell/host.h"
 
 namespace {
 Keystroke WaitForKeystroke() {

@@ -148,3 +148,15 @@ void RecordHelpPointer(int x, int y) {
     Emit(MouseStep(x, y, 0));
     Emit(MouseStep(Mouse.X, Mouse.Y, 0));
 }
+
+void RecordKeyUndone() {
+    RecorderRecord& r = Recorder;
+    if (!r.Running || r.Steps.empty() || r.Steps.back().What != RecipeStep::Kind::Key) return;
+    --r.Actions;
+    if (--r.Steps.back().Count == 0) r.Steps.pop_back();
+}
+
+void RecordFieldRetyped(std::size_t erased, const std::string& text) {
+    for (std::size_t i = 0; i < erased; ++i) Emit(KeyStep({Scan::Backspace, Char::Backspace}));
+    for (const char c : text) Emit(KeyStep(TypedKeystroke(c)));
+}

@@ -54,3 +54,8 @@ void RecordScrollLockPress();                                   // the Scroll Lo
 void RecordPointerMoved(int x, int y);                          // the program moves the pointer
 void RecordCommandPointer(int x, int y, std::uint16_t buttons); // the command wait reads it
 void RecordHelpPointer(int x, int y); // the Help window read it, and no key is waiting
+// The formula window's recall keys (Up, Down) stand on the formulas typed before, which a
+// replay does not have: the key taken last leaves the recipe, and what a recall put in the
+// field goes in as typed, `erased` Backspaces and then `text`.
+void RecordKeyUndone();
+void RecordFieldRetyped(std::size_t erased, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "input/keyboard.h"
 #include "input/keycodes.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 
 void DrawWindow(int left, int top, int right, int bottom, int titleX, std::string_view title) {
@@ -29,6 +30,7 @@ namespace {
 // Shows `shown` in place of `text`, as if it had been typed.
 void ReplaceText(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text,
                  const std::string& shown) {
+    const std::size_t erased = text.size();
     if (!text.empty()) BlankCells(x, y, static_cast<int>(text.size()));
     text.clear();
     for (const char c : shown) {
@@ -37,6 +39,7 @@ void ReplaceText(int x, int y, const CharSet& accepted, std::size_t maxLength, s
         DrawCharacter(x + 8 * static_cast<int>(text.size()), y, c);
         text += c;
     }
+    RecordFieldRetyped(erased, text);
 }
 } // namespace
 
@@ -50,6 +53,7 @@ bool EditField(int x, int y, const CharSet& accepted, std::size_t maxLength, std
         const std::uint8_t code = key.Char;
         if (code == Char::Enter || code == Char::Esc) return code == Char::Enter;
         if (code == 0 && (key.Scan == Scan::Up || key.Scan == Scan::Down)) {
+            RecordKeyUndone();
             if (key.Scan == Scan::Up && shown > 0) {
                 if (shown == recall.size()) typed = text;
                 ReplaceText(x, y, accepted, maxLength, text, recall[--shown]);

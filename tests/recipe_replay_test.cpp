@@ -13,10 +13,11 @@
 #include <string>
 
 #include "host/page_check.h"
+#include "host/scripted/replay.h"
 #include "recipe/format.h"
 #include "recipe/recorder.h"
-#include "host/scripted/replay.h"
 #include "tests/harness.h"
+#include "tools/actions.h"
 #include "view/view.h"
 
 namespace {
@@ -194,5 +195,28 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
     std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions, %ld keys and "
                 "clicks while frames drew\n",
                 replayed, dense, actions, Mischief);
+}
+// The formula window's history stands on formulas a replay never typed: a recall is in the
+// recipe as the text it put in the field, and Up and Down as keys not at all.
+TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
+    std::vector<ScriptStep> script = Type("x*z\r");
+    for (const char* a :
+         {"F3", "text:sin x", "Enter", "F3", "Up", "Up", "Down", "Up", "Backspace", "text:+1"})
+        Add(script, *ParseAction(a));
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    RunScript(script);
+    std::optional<Recipe> recipe = CurrentRecipe();
+    ASSERT_TRUE(recipe);
+    const Page page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    recipe->Check = PageCheck(page);
+    const std::string text = WriteRecipe(*recipe);
+    EXPECT_EQ(text.find("Up"), std::string::npos) << text;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    EXPECT_TRUE(ReplayRecipe(*recipe)) << text;
+    EXPECT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
+        << text;
+    ResetProgramAndHost();
 }
 } // namespace

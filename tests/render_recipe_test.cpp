@@ -16,8 +16,8 @@
 
 #include "host/letterbox.h"
 #include "host/page_check.h"
-#include "recipe/format.h"
 #include "host/png_recipe.h"
+#include "recipe/format.h"
 #include "tools/render_recipe.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST_F(RenderRecipe, ReplayRefusesAnInputWithoutARecipe) {
     }
     EXPECT_EQ(Render({"--replay", At("none.txt"), At("out.png")}).Code, 1);
     EXPECT_EQ(Render({"--replay", At("bad.txt")}).Code, 2);
-    EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 4); // refused
+    EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 4);         // refused
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "x", "Esc", "Up"}).Code, 5); // left over
 }
 #if PLOT3D_GIF

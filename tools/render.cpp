@@ -16,9 +16,9 @@
 #include "host/output_file.h"
 #include "host/picture.h"
 #include "host/png_recipe.h"
-#include "tools/render_recipe.h"
 #include "shell/graphics.h"
 #include "tools/render_args.h"
+#include "tools/render_recipe.h"
 #include "tools/render_run.h"
 
 namespace {

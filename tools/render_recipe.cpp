@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "host/output_file.h"
-#include "host/picture.h"
-#include "host/scripted/scripted.h"
 #include "host/animation.h"
+#include "host/output_file.h"
 #include "host/page_check.h"
-#include "recipe/format.h"
+#include "host/picture.h"
 #include "host/png_recipe.h"
-#include "recipe/recorder.h"
 #include "host/scripted/replay.h"
+#include "host/scripted/scripted.h"
+#include "recipe/format.h"
+#include "recipe/recorder.h"
 
 namespace {
 constexpr std::size_t MaxInputBytes = 32u << 20; // a recipe, or a PNG that carries one
@@ -154,7 +154,8 @@ int RecordRecipe(int argc, char** argv) {
     }
     const int error = WriteOutputFile(
         out, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (error != 0) return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
+    if (error != 0)
+        return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
     return 0;
 }
 } // namespace
