@@ -1,0 +1,114 @@
+// The web page as a visitor meets it: the browser's own keys, the page's messages and its end.
+// Every frame is checked against the scripted host's page for the same input.
+//
+//   node tests/web/page_test.cjs WEB_DIST RENDERER
+// (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
+'use strict';
+const { serve, launch } = require('./page.cjs');
+const { tally, useRenderer, expected, expectShows, expectTitle, key, check, pointAt, finish } = require('./checks.cjs');
+const path = require('path');
+
+const [dist, renderer] = process.argv.slice(2);
+useRenderer(renderer);
+
+// Keys as a real keyboard sends them, each [code, key, modifiers]; for each, whether the page
+// kept it from the browser (its default prevented).
+function press(page, list) {
+  return page.evaluate(list => list.map(([code, key, mods = {}]) => {
+    const down = new KeyboardEvent('keydown', { code, key, ...mods, bubbles: true, cancelable: true });
+    document.activeElement.dispatchEvent(down);
+    document.activeElement.dispatchEvent(new KeyboardEvent('keyup', { code, key, ...mods, bubbles: true }));
+    return down.defaultPrevented;
+  }), list);
+}
+
+// The keys that type `s` on a US keyboard.
+function typing(s) {
+  const shifted = { '^': 'Digit6', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0', '+': 'Equal' };
+  const plain = { '.': 'Period', '-': 'Minus', '/': 'Slash', ' ': 'Space' };
+  return [...s].map(c => shifted[c] ? [shifted[c], c, { shiftKey: true }] : plain[c] ? [plain[c], c]
+                    : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
+}
+
+async function start(browser, url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  return { context, page };
+}
+
+// The browser's combinations stay the browser's, and type nothing: Meta+C typed a "c" into
+// the formula, as the keys the program takes do.
+async function browserKeys(browser, url) {
+  const { context, page } = await start(browser, url);
+  const combos = [['KeyR', 'r', { ctrlKey: true }, 'Ctrl+R'], ['KeyF', 'f', { ctrlKey: true }, 'Ctrl+F'],
+                  ['KeyC', 'c', { metaKey: true }, 'Meta+C'], ['Equal', '=', { ctrlKey: true }, 'Ctrl+='],
+                  ['ArrowLeft', 'ArrowLeft', { altKey: true }, 'Alt+Left'], ['KeyP', 'p', { ctrlKey: true }, 'Ctrl+P'],
+                  ['KeyW', 'w', { ctrlKey: true }, 'Ctrl+W'], ['F5', 'F5', {}, 'F5'], ['F11', 'F11', {}, 'F11'],
+                  ['F12', 'F12', {}, 'F12']];
+  const prevented = await press(page, combos);
+  combos.forEach(([, , , name], i) => check(!prevented[i], `${name} is not prevented`));
+  const typed = await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  check(typed.every(p => p), 'the keys the program takes are prevented');
+  await expectShows(page, expected('x', []), 'the formula has no letter of the combinations');
+
+  // Tab leaves the screen for the page's links; keys there are the page's; Esc comes back.
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id !== 'screen'), 'Tab takes the focus off the screen');
+  check((await press(page, [['Enter', 'Enter']]))[0] === false, 'Enter on a link is the link\'s');
+  await page.keyboard.press('Escape');
+  check(await page.evaluate(() => document.activeElement.id === 'screen'), 'Esc brings the focus back');
+  await expectShows(page, expected('x', []), 'the Esc that brought the focus back did not end the program');
+  await key(page, 'NumpadAdd', '+');
+  await expectShows(page, expected('x', ['Plus']), 'the program has the keys again');
+
+  // At the end the title is the program's name again, and "Save picture" stays in reach.
+  const [x, y] = await pointAt(page, 560, 2);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(() => Plot3d.endedCode !== null, null, { timeout: 10000 });
+  await expectTitle(page, 'plot3d', 'at the end');
+  check(await page.evaluate(() => {
+    const r = document.getElementById('save').getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).id === 'save';
+  }), '"Save picture" is not hidden at the end');
+  await context.close();
+}
+
+// The page opened as a file says it must be served; a page whose WebAssembly is missing says
+// it could not load, and why.
+async function loadFailures(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto('file://' + path.resolve(dist, 'index.html'));
+  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+  const fileText = await page.textContent('#message');
+  check(/served/.test(fileText) && /make web/.test(fileText) && /http\.server/.test(fileText),
+        `file:// says it must be served and how: "${fileText}"`);
+
+  await page.route(/index\.wasm$/, route => route.fulfill({ status: 404, body: '' }));
+  await page.goto(url);
+  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+  const text = await page.textContent('#message');
+  check(/could not be loaded/.test(text) && text.length > 'The program could not be loaded: '.length,
+        `a missing WebAssembly is told with its reason: "${text}"`);
+  await context.close();
+}
+
+async function main() {
+  const server = await serve(dist);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  try {
+    await browserKeys(browser, url);
+    await loadFailures(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  finish();
+}
+
+main().catch(e => { console.error(e); tally.failed++; finish(); });
