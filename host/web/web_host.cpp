@@ -26,6 +26,8 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
 EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, int cursor),
       { Plot3d.present(page, palette, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+// Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
+EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
 EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
@@ -46,6 +48,9 @@ struct WebHost {
     HostButtons Buttons;
     std::array<std::uint32_t, 16> Palette{};
     std::string Title = "plot3d";
+    // The program reads typed text exactly when it waits for a keystroke (KeyWait): its other
+    // waits ask whether one is there (KeyCheck). The page hears of it when it gets its turn.
+    bool TextWanted = false, TextWantedShown = false;
 };
 WebHost Host;
 
@@ -104,6 +109,10 @@ void Present() {
 
 void Yield(double ms) {
     Present();
+    if (Host.TextWanted != Host.TextWantedShown) {
+        JsTextWanted(Host.TextWanted ? 1 : 0);
+        Host.TextWantedShown = Host.TextWanted;
+    }
     JsWaitForEvent(static_cast<int>(ms));
     Host.LastYield = emscripten_get_now();
 }
@@ -133,6 +142,7 @@ std::uint16_t HostMouseButtons() {
 
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
+    Host.TextWanted = kind == PollKind::KeyWait;
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
     if (kind == PollKind::Flush) {
@@ -158,6 +168,7 @@ void HostPoll(PollKind kind) {
 
 void HostDrawingTick() {
     if (!Host.Open) return;
+    Host.TextWanted = false;
     const double now = emscripten_get_now();
     if (now - Host.LastYield < YieldEveryMs) return;
     TakeEvents();

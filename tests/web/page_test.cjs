@@ -97,12 +97,73 @@ async function loadFailures(browser, url) {
   await context.close();
 }
 
+// The first k for which the canvas shows the frame of `actions` followed by k times `repeated`
+// (1 to 60), or 0; waits for the page to settle first.
+async function repeatsShown(page, formula, actions, repeated) {
+  await page.waitForFunction(() => Plot3d.queued === 0);
+  const { canvasPage } = require('./checks.cjs');
+  const got = await canvasPage(page);
+  for (let k = 1; k <= 60; ++k)
+    if (got.equals(expected(formula, [...actions, ...Array(k).fill(repeated)]))) return k;
+  return 0;
+}
+
+// A phone: a tap brings up the keyboard through the input over the screen; its text (as an
+// on-screen keyboard gives it, without keys) reaches the program; a press held on a zone
+// repeats; the screen stays at least 640 device pixels wide.
+async function phone(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  let [x, y] = await pointAt(page, 320, 100);
+  await page.touchscreen.tap(x, y);
+  check(await page.evaluate(() => document.activeElement.id === 'text'), 'a tap focuses the text input');
+  await page.keyboard.insertText('sin xx');
+  // The keyboard takes a character back, and ends with an Enter that names no key's place.
+  await page.evaluate(() => {
+    const input = document.getElementById('text');
+    input.value = input.value.slice(0, -1);
+    input.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+  });
+  await page.keyboard.insertText(' * cos z');
+  await page.evaluate(() => document.activeElement.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'Enter', code: '', bubbles: true, cancelable: true })));
+  await expectShows(page, expected('sin x * cos z', []), 'the formula typed on the phone draws its frame');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('text')).display === 'none');
+  check(await page.evaluate(() => document.activeElement.id !== 'text'), 'the input is gone once the text is read');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction === 'none'),
+        'the screen takes its own touches (touch-action: none)');
+
+  // Held on the right-hand zone, a finger turns the picture again and again, until it lifts.
+  [x, y] = await pointAt(page, 630, 100);
+  const cdp = await context.newCDPSession(page);
+  const frames = await page.evaluate(() => Plot3d.frames);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForFunction(n => Plot3d.frames >= n + 8, frames, { timeout: 20000 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const k = await repeatsShown(page, 'sin x * cos z', ['mouse:630,100'], 'Right');
+  check(k >= 2, `a held press repeats: it turned the picture ${k} times`);
+
+  await context.close();
+
+  // Narrower than 640 device pixels, the screen keeps 640 and the room pans.
+  const narrow = await start(browser, url, {
+    viewport: { width: 300, height: 600 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const sizes = await narrow.page.evaluate(() => {
+    const stage = document.getElementById('stage');
+    return [document.getElementById('screen').getBoundingClientRect().width, stage.scrollWidth, stage.clientWidth];
+  });
+  check(sizes[0] >= 639.5 && sizes[1] > sizes[2],
+        `at 300 device pixels the screen is 640 wide and the room pans (${sizes.join(', ')})`);
+  await narrow.context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
   try {
     await browserKeys(browser, url);
+    await phone(browser, url);
     await loadFailures(browser, url);
   } finally {
     await browser.close();
