@@ -16,6 +16,7 @@
 #include "host/picture.h"
 #include "host/scripted/scripted.h"
 #include "shell/graphics.h"
+#include "texts/texts.h"
 #include "tools/actions.h"
 
 namespace {
@@ -30,6 +31,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    SelectTextsFromEnvironment(); // PLOT3D_LANG=en: the English texts
     int arg = 1;
     bool actualSize = false, raw = false;
     int width = 1280, height = 0; // no height: the 4:3 shape

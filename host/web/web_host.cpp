@@ -18,6 +18,7 @@
 #include "shell/graphics.h"
 #include "shell/host.h"
 #include "texts/cp866.h"
+#include "texts/texts.h"
 
 // The page's side: see host/web/shell.html.
 EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
@@ -28,6 +29,7 @@ EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, 
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
+EM_JS(int, JsEnglishTexts, (), { return Plot3d.englishTexts ? 1 : 0; });
 EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
@@ -51,6 +53,7 @@ struct WebHost {
     // The program reads typed text exactly when it waits for a keystroke (KeyWait): its other
     // waits ask whether one is there (KeyCheck). The page hears of it when it gets its turn.
     bool TextWanted = false, TextWantedShown = false;
+    bool English = false; // the texts in use, as the page's switch last said
 };
 WebHost Host;
 
@@ -113,6 +116,11 @@ void Yield(double ms) {
         JsTextWanted(Host.TextWanted ? 1 : 0);
         Host.TextWantedShown = Host.TextWanted;
     }
+    // The windows opened from now on take the texts the page's switch chose.
+    if (const bool english = JsEnglishTexts() != 0; english != Host.English) {
+        SelectTexts(english ? TextLanguage::English : TextLanguage::Russian);
+        Host.English = english;
+    }
     JsWaitForEvent(static_cast<int>(ms));
     Host.LastYield = emscripten_get_now();
 }
@@ -126,6 +134,9 @@ bool HostOpenScreen() {
     JsSetKeyNames(names.c_str());
     for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
     Host.Open = true;
+    // The page's "English texts" switch stands in for PLOT3D_LANG.
+    Host.English = JsEnglishTexts() != 0;
+    SelectTexts(Host.English ? TextLanguage::English : TextLanguage::Russian);
     Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
     return true;

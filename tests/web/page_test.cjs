@@ -157,6 +157,32 @@ async function phone(browser, url) {
   await narrow.context.close();
 }
 
+// The "English texts" switch: remembered, it starts the first window over in English, and
+// the Help window is the renderer's English one. The strip of hints folds, and stays folded;
+// a Russian browser has none.
+async function englishTexts(browser, url) {
+  const { context, page } = await start(browser, url, { locale: 'en-GB' });
+  check(await page.isVisible('#strip summary') && await page.isVisible('#strip p'), 'the strip of hints is open');
+  await page.click('#strip summary');
+  check(!(await page.isVisible('#strip p')), 'the strip folds');
+  await Promise.all([page.waitForEvent('load'), page.check('#english')]);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  check(await page.isChecked('#english'), 'the switch is remembered');
+  check(!(await page.isVisible('#strip p')), 'the folded strip is remembered');
+  await press(page, [...typing('sin x * cos z'), ['Enter', 'Enter'], ['F1', 'F1']]);
+  await expectShows(page, expected('sin x * cos z', ['F1'], { PLOT3D_LANG: 'en' }), 'the English Help window');
+  // Switched off while a formula is in force: the next window is Russian, nothing starts over.
+  await page.uncheck('#english');
+  await press(page, [['KeyA', 'a'], ['F2', 'F2']]);
+  await expectShows(page, expected('sin x * cos z', ['F1', 'text:a', 'F2']), 'switched back, the Russian Options window');
+  await context.close();
+
+  const russian = await start(browser, url, { locale: 'ru-RU' });
+  check(!(await russian.page.isVisible('#strip')), 'a Russian browser shows no strip');
+  check(!(await russian.page.isChecked('#english')), 'the switch is off at first');
+  await russian.context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -164,6 +190,7 @@ async function main() {
   try {
     await browserKeys(browser, url);
     await phone(browser, url);
+    await englishTexts(browser, url);
     await loadFailures(browser, url);
   } finally {
     await browser.close();
