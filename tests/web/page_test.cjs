@@ -6,6 +6,8 @@
 'use strict';
 const { serve, launch } = require('./page.cjs');
 const { tally, useRenderer, expected, expectShows, expectTitle, key, check, pointAt, finish } = require('./checks.cjs');
+const fs = require('fs');
+const os = require('os');
 const path = require('path');
 
 const [dist, renderer] = process.argv.slice(2);
@@ -183,6 +185,76 @@ async function englishTexts(browser, url) {
   await russian.context.close();
 }
 
+// The icon and the manifest; a visit keeps the page: with the network gone it loads and
+// draws, and once the network is back an update shows at the next load.
+async function offline(browser) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-'));
+  fs.cpSync(dist, copy, { recursive: true });
+  const server = await serve(copy);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const { context, page } = await start(browser, url);
+    const app = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icon = await fetch(document.querySelector('link[rel=icon]').href);
+      const large = manifest.icons.find(i => parseInt(i.sizes, 10) >= 144);
+      return { name: manifest.name, icon: icon.ok && icon.headers.get('Content-Type'),
+               large: large ? (await fetch(large.src)).ok : false };
+    });
+    check(app.name === 'plot3d' && app.icon === 'image/png' && app.large,
+          `the favicon and a manifest with a large icon (${JSON.stringify(app)})`);
+    let kept = false;
+    for (let i = 0; i < 200 && !kept; ++i) {
+      kept = await page.evaluate(async () => {
+        const cache = await caches.open('plot3d');
+        for (const file of ['./', 'index.js', 'index.wasm']) if (!(await cache.match(file))) return false;
+        return !!navigator.serviceWorker.controller;
+      });
+      if (!kept) await page.waitForTimeout(50);
+    }
+    check(kept, 'after one visit the page\'s files are kept');
+
+    server.down = true;
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    await press(page, [...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(page, expected('x', []), 'offline, the kept page loads and draws');
+
+    server.down = false;
+    const html = fs.readFileSync(path.join(copy, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'index.html'), html.replace('</head>', '<meta name="plot3d-update" content="2">\n</head>'));
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    check(await page.evaluate(() => !!document.querySelector('meta[name=plot3d-update]')),
+          'an update shows at the next load');
+    await context.close();
+  } finally {
+    server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// A notch of the wheel up is Size+, down Size-; Ctrl with the wheel is the browser's zoom.
+async function wheel(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('sin x * cos z'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('sin x * cos z', []), 'a frame to zoom');
+  const [x, y] = await pointAt(page, 320, 100);
+  await page.mouse.move(x, y);
+  await page.mouse.wheel(0, -100);
+  await expectShows(page, expected('sin x * cos z', ['mouse:320,100', 'Plus']), 'a notch up is Size+');
+  for (let i = 0; i < 4; ++i) await page.mouse.wheel(0, 50);
+  await expectShows(page, expected('sin x * cos z', ['mouse:320,100', 'Plus', 'Minus', 'Minus']),
+                    'two notches down, in half notches, are Size- twice');
+  const zoom = await page.evaluate(() => {
+    const e = new WheelEvent('wheel', { deltaY: -100, ctrlKey: true, bubbles: true, cancelable: true });
+    document.getElementById('screen').dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  check(!zoom, 'Ctrl with the wheel is not prevented');
+  await context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -191,6 +263,8 @@ async function main() {
     await browserKeys(browser, url);
     await phone(browser, url);
     await englishTexts(browser, url);
+    await offline(browser);
+    await wheel(browser, url);
     await loadFailures(browser, url);
   } finally {
     await browser.close();
