@@ -35,7 +35,7 @@ EM_JS(void, JsWaitForEvent, (int ms),
 
 namespace {
 constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, EventUp = 5,
-              EventRedraw = 6;
+              EventRedraw = 6, EventRelease = 7;
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
 constexpr double IdleWaitMs = 1000;
 // A busy program gives the page its turn this often; with a part of a row after the last look
@@ -71,6 +71,14 @@ void OnKey(int key, int codePoint, int mods) {
     Host.Keys.Add(stroke);
 }
 
+// The page has lost the focus (a blur, a hidden page): the releases of what is held now go
+// elsewhere, so every button goes up for the program, the driver's button word is none and
+// the left button's repeat stops. Keys repeat by the page's own events, which stop with it.
+void ReleaseHeldInput() {
+    Host.Buttons = HostButtons{};
+    ReportButtons(0);
+}
+
 // Takes in the page's events; true when there were any.
 bool TakeEvents() {
     static int buffer[4 * 256];
@@ -88,6 +96,7 @@ bool TakeEvents() {
                 Host.Buttons.Change(static_cast<std::uint16_t>(e[1]), e[0] == EventDown);
                 break;
             case EventRedraw: Host.Shown.Stale = true; break;
+            case EventRelease: ReleaseHeldInput(); break;
             default: break;
             }
         }

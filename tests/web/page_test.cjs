@@ -100,12 +100,12 @@ async function loadFailures(browser, url) {
 }
 
 // The first k for which the canvas shows the frame of `actions` followed by k times `repeated`
-// (1 to 60), or 0; waits for the page to settle first.
+// (1 to 100), or 0; waits for the page to settle first.
 async function repeatsShown(page, formula, actions, repeated) {
   await page.waitForFunction(() => Plot3d.queued === 0);
   const { canvasPage } = require('./checks.cjs');
   const got = await canvasPage(page);
-  for (let k = 1; k <= 60; ++k)
+  for (let k = 1; k <= 100; ++k)
     if (got.equals(expected(formula, [...actions, ...Array(k).fill(repeated)]))) return k;
   return 0;
 }
@@ -255,6 +255,43 @@ async function wheel(browser, url) {
   await context.close();
 }
 
+// A button held on a zone repeats; a blur (or a hidden page) lets it go, and the repeats
+// stop although no mouse-up comes.
+async function blur(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x', []), 'a frame to turn');
+  for (const how of ['blur', 'hidden']) {
+    const [x, y] = await pointAt(page, 630, 100);
+    await page.mouse.move(x, y);
+    const frames = await page.evaluate(() => Plot3d.frames);
+    await page.mouse.down();
+    await page.waitForFunction(n => Plot3d.frames >= n + 8, frames, { timeout: 20000 });
+    await page.evaluate(how => {
+      if (how === 'blur') { window.dispatchEvent(new Event('blur')); return; }
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden;
+    }, how);
+    // Settled, the frame stays as it is for a second: the repeats have stopped.
+    await page.waitForTimeout(200);
+    await page.waitForFunction(() => Plot3d.queued === 0);
+    const { canvasPage } = require('./checks.cjs');
+    const before = await canvasPage(page), framesBefore = await page.evaluate(() => Plot3d.frames);
+    await page.waitForTimeout(1000);
+    const after = await canvasPage(page), framesAfter = await page.evaluate(() => Plot3d.frames);
+    check(before.equals(after) && framesAfter === framesBefore,
+          `after a ${how} with the button held the repeats stop (${framesAfter - framesBefore} frames more)`);
+    await page.mouse.up();
+  }
+  // The program still takes the button: a click turns the picture once more.
+  await page.mouse.down();
+  await page.mouse.up();
+  const k = await repeatsShown(page, 'x', ['mouse:630,100'], 'Right');
+  check(k >= 4, `the program answers the button again (turned ${k} times in all)`);
+  await context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -265,6 +302,7 @@ async function main() {
     await englishTexts(browser, url);
     await offline(browser);
     await wheel(browser, url);
+    await blur(browser, url);
     await loadFailures(browser, url);
   } finally {
     await browser.close();
