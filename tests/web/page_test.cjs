@@ -135,6 +135,14 @@ async function phone(browser, url) {
   check(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction === 'none'),
         'the screen takes its own touches (touch-action: none)');
 
+  // Without a keyboard, the keys under the screen open the Options window and close it again.
+  check(await page.isVisible('#keys'), 'a touch screen has keys under the screen');
+  await page.tap('#keys button[data-code=F2]');
+  await expectShows(page, expected('sin x * cos z', ['F2']), 'the F2 key opens the Options window');
+  await page.tap('#keys button[data-code=ArrowDown]');
+  await page.tap('#keys button[data-code=Escape]');
+  await expectShows(page, expected('sin x * cos z', ['F2', 'Down', 'Esc']), 'Down and Esc close it again');
+
   // Held on the right-hand zone, a finger turns the picture again and again, until it lifts.
   [x, y] = await pointAt(page, 630, 100);
   const cdp = await context.newCDPSession(page);
@@ -142,7 +150,7 @@ async function phone(browser, url) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
   await page.waitForFunction(n => Plot3d.frames >= n + 8, frames, { timeout: 20000 });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const k = await repeatsShown(page, 'sin x * cos z', ['mouse:630,100'], 'Right');
+  const k = await repeatsShown(page, 'sin x * cos z', ['F2', 'Down', 'Esc', 'mouse:630,100'], 'Right');
   check(k >= 2, `a held press repeats: it turned the picture ${k} times`);
 
   await context.close();
