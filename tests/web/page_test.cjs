@@ -153,6 +153,17 @@ async function phone(browser, url) {
   const k = await repeatsShown(page, 'sin x * cos z', ['F2', 'Down', 'Esc', 'mouse:630,100'], 'Right');
   check(k >= 2, `a held press repeats: it turned the picture ${k} times`);
 
+  // Turned to landscape, the screen fits the room above the bar, its 4:3 shape kept.
+  for (const [width, height] of [[844, 390], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      return innerWidth === w && innerHeight === h && r.right <= w + 0.5 && r.bottom <= bar.top + 0.5 &&
+             Math.abs(r.width * 3 - r.height * 4) < 2;
+    }, [width, height], { timeout: 10000 });
+    check(true, `at ${width} x ${height} the screen fits above the bar in its 4:3 shape`);
+  }
   await context.close();
 
   // Narrower than 640 device pixels, the screen keeps 640 and the room pans.
