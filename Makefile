@@ -7,11 +7,12 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZERS ?= formula rows options program input
+FUZZERS ?= formula rows options program input render
 
 PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
-PLAYWRIGHT ?= playwright-core@1.66.1
+# The browser driver: the last one that runs on Debian 12's own node (18) as on newer ones.
+PLAYWRIGHT ?= playwright-core@1.61.1
 
 .PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package clean
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct Mesh {
     double LineStep, GridStep;
 };
 const Mesh Meshes[] = {{"default", 0.05, 0.8}, {"dense", 0.01, 0.1}};
+// Frames of 8 M, 26.8 M and 80 M points (the dense one has 0.8 M), for the cost per point as
+// the rows grow past what the row evaluator keeps of the running variable (65,536 points).
+const Mesh BigMeshes[] = {{"8M", 0.001, 0.1}, {"26M", 0.0003, 0.1}, {"80M", 0.0001, 0.1}};
 
 // The x sequence of one row of a family, by repeated addition as the drawing makes it.
 std::vector<double> Sequence(double step) {
@@ -177,6 +181,7 @@ void FrameProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m)
         DrawSurface();
         benchmark::ClobberMemory();
     }
+    SetPointRate(state, SurfacePoints);
 }
 
 // The frame by one way of the drawing: the plain projection or the widest, on one thread or
@@ -203,6 +208,7 @@ void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = SurfacePaths.Threads;
+    SetPointRate(state, SurfacePoints);
 }
 
 // How long the host waits for a drawing tick inside the long rows of a costly formula at the
@@ -294,19 +300,28 @@ void Register() {
             benchmark::RegisterBenchmark(("eval/muparser" + tail).c_str(), EvalMuParser, &f, &m);
             benchmark::RegisterBenchmark(("eval/reference" + tail).c_str(), EvalReference, &f, &m);
         }
+    // Frames: every formula on the two meshes of the program's steps, the first on the big
+    // ones. CPU time is the process's, the helper threads' included.
+    auto frames = [](const Mesh& m, int i) {
+        const BenchFormula& f = Formulas[i];
+        const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+        // The plain frame first: the others are shown as ratios to it.
+        benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+        for (const FramePath& p : FramePaths)
+            benchmark::RegisterBenchmark(("frame/" + std::string(p.Name) + tail).c_str(),
+                                         FrameByPath, &f, &m, &p)
+                ->Unit(benchmark::kMicrosecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
+    };
     for (const Mesh& m : Meshes)
-        for (int i = 0; i < 4; ++i) {
-            const BenchFormula& f = Formulas[i];
-            const std::string tail = std::string("/") + m.Name + "/" + f.Name;
-            benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
-                ->Unit(benchmark::kMicrosecond);
-            for (const FramePath& p : FramePaths)
-                benchmark::RegisterBenchmark(("frame/" + std::string(p.Name) + tail).c_str(),
-                                             FrameByPath, &f, &m, &p)
-                    ->Unit(benchmark::kMicrosecond);
-        }
+        for (int i = 0; i < 4; ++i) frames(m, i);
+    for (const Mesh& m : BigMeshes) frames(m, 0);
     for (const bool threads : {false, true})
         for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
             benchmark::RegisterBenchmark(
@@ -316,43 +331,83 @@ void Register() {
                 ->Iterations(3);
 }
 
-// Prints the runs as usual and keeps their times, for the ratios at the end.
-struct RatioReporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> Seconds; // per iteration
+// Shows the runs in the format the library's flags ask for (--benchmark_format and the rest),
+// adding to each frame of the program its ratio to the plain frame of the same mesh and
+// formula ("x plain", when that frame ran first); on the console it also prints the ratios as
+// a table at the end.
+struct RatioReporter : benchmark::BenchmarkReporter {
+    std::unique_ptr<benchmark::BenchmarkReporter> Shown{benchmark::CreateDefaultDisplayReporter()};
+    std::map<std::string, double> Seconds, CpuSeconds; // per iteration
+
+    bool ReportContext(const Context& context) override { return Shown->ReportContext(context); }
+    void Finalize() override { Shown->Finalize(); }
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // One time per benchmark: the run itself, or the median of its repetitions.
-        for (const Run& r : runs)
+        std::vector<Run> shown = runs;
+        for (Run& r : shown) {
+            const double seconds =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            // One time per benchmark: the run itself, or the median of its repetitions.
             if ((r.run_type == Run::RT_Iteration && r.repetitions <= 1) ||
-                (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median"))
-                Seconds[r.run_name.str()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-    void PrintRatios() const {
-        bool header = false;
-        for (const Mesh& m : Meshes)
-            for (const BenchFormula& f : Formulas) {
-                const std::string tail = std::string("/") + m.Name + "/" + f.Name;
-                const auto native = Seconds.find("frame/native" + tail);
-                if (native == Seconds.end()) continue;
-                if (!header) {
-                    std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
-                                "offered):\n%-28s %9s %9s %9s %9s %9s\n",
-                                SurfaceThreadsOffered(), "", "plain ms", "program", "scalar",
-                                "vector", "threads");
-                    header = true;
-                }
-                std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
-                            native->second * 1e3);
-                for (const char* path : {"program", "scalar", "vector", "threads"}) {
-                    const auto t = Seconds.find("frame/" + std::string(path) + tail);
-                    if (t == Seconds.end())
-                        std::printf(" %9s", "-");
-                    else
-                        std::printf(" %8.3fx", t->second / native->second);
-                }
-                std::printf("\n");
+                (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) {
+                Seconds[r.run_name.function_name] = seconds;
+                CpuSeconds[r.run_name.function_name] =
+                    r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             }
+            const double plain = PlainSeconds(r.run_name.function_name);
+            if (plain > 0 && r.aggregate_unit != benchmark::StatisticUnit::kPercentage)
+                r.counters["x plain"] = seconds / plain;
+        }
+        Shown->ReportRuns(shown);
+    }
+
+    // The median time of the plain frame that `name` (frame/PATH/MESH/FORMULA) is compared
+    // with; 0 when there is none.
+    double PlainSeconds(const std::string& name) const {
+        if (name.rfind("frame/", 0) != 0 || name.rfind("frame/native/", 0) == 0) return 0;
+        const std::size_t mesh = name.find('/', 6);
+        if (mesh == std::string::npos) return 0;
+        const auto plain = Seconds.find("frame/native" + name.substr(mesh));
+        return plain == Seconds.end() ? 0 : plain->second;
+    }
+
+    bool OnConsole() const {
+        return dynamic_cast<const benchmark::ConsoleReporter*>(Shown.get()) != nullptr;
+    }
+
+    void PrintRatios() const {
+        if (!OnConsole()) return;
+        bool header = false;
+        auto row = [&](const Mesh& m, const BenchFormula& f) {
+            const std::string tail = std::string("/") + m.Name + "/" + f.Name;
+            const auto native = Seconds.find("frame/native" + tail);
+            if (native == Seconds.end()) return;
+            if (!header) {
+                std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
+                            "offered), and the threaded frame's CPU time to the one-thread "
+                            "frame's:\n%-28s %9s %9s %9s %9s %9s %9s\n",
+                            SurfaceThreadsOffered(), "", "plain ms", "program", "scalar", "vector",
+                            "threads", "cpu");
+                header = true;
+            }
+            std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
+                        native->second * 1e3);
+            for (const char* path : {"program", "scalar", "vector", "threads"}) {
+                const auto t = Seconds.find("frame/" + std::string(path) + tail);
+                if (t == Seconds.end())
+                    std::printf(" %9s", "-");
+                else
+                    std::printf(" %8.3fx", t->second / native->second);
+            }
+            const auto one = CpuSeconds.find("frame/vector" + tail);
+            const auto many = CpuSeconds.find("frame/threads" + tail);
+            if (one == CpuSeconds.end() || many == CpuSeconds.end())
+                std::printf(" %9s\n", "-");
+            else
+                std::printf(" %8.3fx\n", many->second / one->second);
+        };
+        for (const Mesh& m : Meshes)
+            for (const BenchFormula& f : Formulas) row(m, f);
+        for (const Mesh& m : BigMeshes) row(m, Formulas[0]);
     }
 };
 } // namespace
@@ -360,6 +415,7 @@ struct RatioReporter : benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     Register();
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

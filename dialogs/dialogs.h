@@ -1,12 +1,8 @@
 // The Options window, the Help window and the console banner.
 #pragma once
 
-#include <string_view>
-
-#include "view/view.h"
-
-void OptionsDialog(SettingsRecord& settings);
-void EditOptionValue(SettingsRecord& settings, int item);
+// The Options window over the picture: its rows show and change the program's Settings.
+void OptionsDialog();
 void HelpWindow(bool mousePresent);
 void PrintBanner();
 

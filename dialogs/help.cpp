@@ -1,11 +1,11 @@
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 #include "dialogs/dialogs.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 #include "shell/runtime.h"
 #include "shell/window.h"
 #include "texts/cp866.h"
@@ -15,18 +15,15 @@ namespace {
 constexpr int Left = 170, Top = 50, Right = 470, Bottom = 170;
 
 // Writes one piece of the banner to standard output and tests the state of the output, as
-// a run-time error would: 101 when fewer bytes went out than were given, otherwise the
-// system's error number.
+// a run-time error would: 101 when fewer bytes went out than were given and the system names
+// no other cause (a full disk), otherwise the system's error number.
 void WriteChecked(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != ENOSPC)
-            RunError(errno > 0 && errno < 256 ? errno : 1, "cannot write to standard output");
-        if (n <= 0) RunError(DiskWriteError, "disk write error on standard output");
-        done += static_cast<std::size_t>(n);
-    }
+    const OutputWritten written = HostWriteOutput(text);
+    if (written.Bytes == text.size()) return;
+    if (written.Error != 0 && written.Error != ENOSPC)
+        RunError(written.Error > 0 && written.Error < 256 ? written.Error : 1,
+                 "cannot write to standard output");
+    RunError(DiskWriteError, "disk write error on standard output");
 }
 } // namespace
 

@@ -1,6 +1,9 @@
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "dialogs/dialogs.h"
 #include "input/keyboard.h"
@@ -10,6 +13,7 @@
 #include "shell/runtime.h"
 #include "shell/window.h"
 #include "texts/texts.h"
+#include "view/view.h"
 
 namespace {
 constexpr int Left = 170, Top = 50, Right = 470, Bottom = 130;
@@ -18,38 +22,45 @@ constexpr int MaxTyped = 6;
 constexpr CharSet NumberChars = CharsOf("0123456789.");
 constexpr double HalfPi = 1.5707963267948966;
 
+// One row of the window: its label, and the setting it shows and changes, either a number
+// with the values it accepts (both bounds left out) or a switch, which any key but the
+// arrows and Esc turns.
+struct OptionRow {
+    const std::string_view* Label;
+    double SettingsRecord::*Number = nullptr;
+    double Low = 0, High = 0;
+    bool SettingsRecord::*Switch = nullptr;
+};
+
+// The rows from the top; the check mark starts on the first.
+constexpr std::array<OptionRow, 5> Rows{{
+    {&OptionLabels[0], &SettingsRecord::GridStep, 0, 5},
+    {&OptionLabels[1], &SettingsRecord::LineStep, 0, 5},
+    {&OptionLabels[2], &SettingsRecord::RotationStep, -HalfPi, HalfPi},
+    {&OptionLabels[3], &SettingsRecord::ShiftStep, 0, 10},
+    {&OptionLabels[4], nullptr, 0, 0, &SettingsRecord::ShowAxisNames},
+}};
+constexpr int RowCount = static_cast<int>(Rows.size());
+
 int RowY(int item) {
     return 58 + 8 * item;
 }
 
-double& Field(SettingsRecord& s, int item) {
-    switch (item) {
-    case 1: return s.GridStep;
-    case 2: return s.LineStep;
-    case 3: return s.RotationStep;
-    default: return s.ShiftStep;
-    }
+const OptionRow& RowOf(int item) {
+    return Rows[static_cast<std::size_t>(item - 1)];
 }
 
-bool Accepted(int item, double v) {
-    switch (item) {
-    case 1:
-    case 2: return 0 < v && v < 5;
-    case 3: return -HalfPi < v && v < HalfPi;
-    default: return 0 < v && v < 10;
-    }
-}
-
-void DrawOptionsWindow(SettingsRecord& s, int selected) {
+void DrawOptionsWindow(int selected) {
     DrawWindow(Left, Top, Right, Bottom, 280, OptionsTitle);
-    for (int k = 1; k <= 5; ++k) {
-        std::string row(OptionLabels[k - 1]);
-        if (k <= 4) {
+    for (int k = 1; k <= RowCount; ++k) {
+        const OptionRow& r = RowOf(k);
+        std::string row(*r.Label);
+        if (r.Number) {
             char value[32];
-            FormatOptionValue(Field(s, k), value);
+            FormatOptionValue(Settings.*r.Number, value);
             row += value;
         } else {
-            row += s.ShowAxisNames ? "[X]" : "[ ]";
+            row += Settings.*r.Switch ? "[X]" : "[ ]";
         }
         GraphText(190, RowY(k), row);
     }
@@ -74,47 +85,50 @@ bool ParseOptionValue(std::string_view text, double& value) {
     value = std::strtod(s.c_str(), nullptr);
     return true;
 }
+
+// The entry field of a number row, over its value: a number typed and accepted takes the
+// setting's place; Esc, a text that is no number and a value outside the row's range leave
+// it as it was.
+void EditOptionValue(const OptionRow& row, int y) {
+    BlankCells(ValueX, y, 7);
+    std::string typed;
+    if (!EditField(ValueX, y, NumberChars, MaxTyped, typed)) return;
+    double v;
+    if (!ParseOptionValue(typed, v)) return;
+    if (row.Low < v && v < row.High) Settings.*row.Number = v;
+}
 } // namespace
 
 void FormatOptionValue(double value, char (&out)[32]) {
     std::snprintf(out, sizeof out, "%.4f", value);
 }
 
-void EditOptionValue(SettingsRecord& settings, int item) {
-    const int y = RowY(item);
-    BlankCells(ValueX, y, 7);
-    std::string typed;
-    if (!EditField(ValueX, y, NumberChars, MaxTyped, typed)) return;
-    double v;
-    if (!ParseOptionValue(typed, v)) return;
-    if (Accepted(item, v)) Field(settings, item) = v;
-}
-
-void OptionsDialog(SettingsRecord& settings) {
+void OptionsDialog() {
     MouseHide();
     HeapBlock saved(GraphImageSize(Left, Top, Right, Bottom));
     GraphGetImage(Left, Top, Right, Bottom, saved.Get());
     int selected = 1;
-    DrawOptionsWindow(settings, selected);
+    DrawOptionsWindow(selected);
     for (;;) {
         while (!KeyPressed()) {}
         const std::uint8_t sc = ReadScanCode();
         const bool back = sc == Scan::Up || sc == Scan::Left;
         if (back || sc == Scan::Down || sc == Scan::Right) {
-            selected =
-                back ? (selected == 1 ? 5 : selected - 1) : (selected == 5 ? 1 : selected + 1);
+            selected = back ? (selected == 1 ? RowCount : selected - 1)
+                            : (selected == RowCount ? 1 : selected + 1);
             GraphSetColour(15);
-            for (int j = 1; j <= 5; ++j) DrawCharacter(178, RowY(j), FullBlock);
+            for (int j = 1; j <= RowCount; ++j) DrawCharacter(178, RowY(j), FullBlock);
             GraphSetColour(0);
             DrawCharacter(178, RowY(selected), CheckMark);
         } else if (sc == Scan::Esc) {
             break;
         } else {
-            if (selected <= 4)
-                EditOptionValue(settings, selected);
+            const OptionRow& row = RowOf(selected);
+            if (row.Number)
+                EditOptionValue(row, RowY(selected));
             else
-                settings.ShowAxisNames = !settings.ShowAxisNames;
-            DrawOptionsWindow(settings, selected);
+                Settings.*row.Switch = !(Settings.*row.Switch);
+            DrawOptionsWindow(selected);
         }
     }
     MouseHide();

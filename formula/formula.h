@@ -27,6 +27,11 @@ struct CompiledFormula {
 // The compiled formula in force. TokenCount 0 means no formula has been accepted yet.
 extern CompiledFormula Formula;
 
+// Whether a formula has been accepted (the program plots nothing before).
+inline bool FormulaInForce() {
+    return Formula.TokenCount != 0;
+}
+
 // No formula in force and no plan, as when the program loads.
 void ResetFormulaState();
 // The formula in force as the user typed it (the window's title shows it).

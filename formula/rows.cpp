@@ -4,13 +4,11 @@
 #include "formula/rows.h"
 
 namespace {
-// Points go through the instructions in blocks of this many, so that the values of a block
-// (a few KiB a slot) stay in the first-level cache from one instruction to the next.
-constexpr int Block = 512;
+constexpr int Block = RowEvaluator::BlockPoints;
 // The running part is kept for the whole sequence only when the sequence has at most 2^16
 // points (512 KiB of values a slot) and all its slots together hold at most 2^23 values
 // (64 MiB of doubles), so that the memory stays bounded whatever the formula and LineStep (a
-// row can have 2,000,000 points). Longer sequences compute it block by block in every row.
+// row can have 2,000,000 points). Longer sequences compute it block by block.
 constexpr int MaxKeptPoints = 1 << 16;
 constexpr std::size_t MaxKeptValues = std::size_t{1} << 23;
 
@@ -130,6 +128,9 @@ void RowEvaluator::Prepare(const double* running, int n, Along along) {
     }
     Kept = n <= MaxKeptPoints && static_cast<std::size_t>(runningSlots) * n <= MaxKeptValues;
     Cost = 1 + bothCost + (Kept ? 0 : runningCost);
+    RunCost = runningCost;
+    static std::uint64_t preparations = 0;
+    Prepared = ++preparations;
     if (Kept) {
         RunningValues.resize(static_cast<std::size_t>(runningSlots) * n);
         RunningZeroDiv.assign(n, 0);
@@ -211,7 +212,12 @@ PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int
         stride = static_cast<std::size_t>(N);
         offset = static_cast<std::size_t>(first);
     } else {
-        ComputeRunning(first, n, s.Running.data(), s.RunningZeroDiv.data(), Block);
+        if (s.RunningOf != Prepared || s.RunningFirst != first || s.RunningCount != n) {
+            ComputeRunning(first, n, s.Running.data(), s.RunningZeroDiv.data(), Block);
+            s.RunningOf = Prepared;
+            s.RunningFirst = first;
+            s.RunningCount = n;
+        }
         running = s.Running.data();
         runningZeroDiv = s.RunningZeroDiv.data();
         stride = Block;

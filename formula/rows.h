@@ -23,10 +23,19 @@ struct RowScratch {
     std::vector<std::uint8_t> BothZeroDiv;  // per point of a block
     std::vector<double> Running;            // the running part of one block, when not kept whole
     std::vector<std::uint8_t> RunningZeroDiv;
+    // The block whose running part Running holds: of the evaluator prepared as RunningOf, the
+    // points RunningFirst .. RunningFirst + RunningCount - 1. Rows that go through the same
+    // block one after the other compute it once.
+    std::uint64_t RunningOf = 0;
+    int RunningFirst = 0, RunningCount = 0;
 };
 
 struct RowEvaluator {
     enum class Along { X, Z }; // which of x and z is the running variable
+
+    // Points go through the instructions in blocks of this many, so that the values of a
+    // block (a few KiB a slot) stay in the first-level cache from one instruction to the next.
+    static constexpr int BlockPoints = 512;
 
     // Takes the sequence of the running variable for the rows to come (x unless told
     // otherwise) and works out what depends on it alone. The evaluator keeps a pointer to it.
@@ -47,6 +56,13 @@ struct RowEvaluator {
     // bounded time.
     double PointCost() const { return Cost; }
 
+    // Whether the running part is kept for the whole sequence. When it is not, it is computed
+    // block by block, and a caller that evaluates the same block (the same first point and
+    // count, at most BlockPoints) for many rows in a row, on one scratch, computes it once:
+    // sweeping the rows block by block costs about PointCost() - RunningCost() a point.
+    bool KeepsRunning() const { return Kept; }
+    double RunningCost() const { return Kept ? 0 : RunCost; }
+
   private:
     void EvaluateBlock(RowScratch& s, int first, int n, double* out) const;
     void ComputeRunning(int first, int n, double* values, std::uint8_t* zeroDiv,
@@ -60,6 +76,8 @@ struct RowEvaluator {
     bool RunningDivides = false; // the part that depends on the running variable alone divides
     bool BothDivide = false;     // the part that depends on both divides
     double Cost = 1;
+    double RunCost = 0;                       // of the running part, a point
+    std::uint64_t Prepared = 0;               // this preparation, among all evaluators' (never 0)
     std::vector<int> RunningRow;              // slot -> its row of values in RunningValues, or -1
     std::vector<double> RunningValues;        // when kept: N values per slot of the running part
     std::vector<std::uint8_t> RunningZeroDiv; // when kept: per point, a division by zero there

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 
 // A key as the host sees it, told by its place on a US keyboard.
 enum class PcKey : std::uint8_t {
@@ -101,6 +101,40 @@ enum class PcKey : std::uint8_t {
     PadPlus,
     PadEnter,
 };
+
+inline constexpr int PcKeyCount = static_cast<int>(PcKey::PadEnter) + 1;
+
+// How function 00h reports a key.
+enum class KeyKind : std::uint8_t {
+    None,        // not a key (PcKey::None)
+    Text,        // types text: its character comes from the layout
+    Control,     // types a control character: Esc, Backspace, Tab, Enter
+    Function,    // F1 to F12 (function 00h knows no F11 and F12)
+    Cursor,      // the cursor keys, grey or on the keypad (whose digits Num Lock types)
+    PadOperator, // keypad * - + /
+};
+
+// One row of the key table.
+struct KeyInfo {
+    PcKey Key;
+    std::uint8_t Scan; // 0: function 00h reports nothing for the key
+    KeyKind Kind;
+    std::uint8_t Char;     // the control character, or the keypad's digit or operator
+    std::uint8_t CtrlScan; // a cursor key's scan code with Ctrl (0: none)
+    char Plain, Shifted;   // what a text key types on a US layout, without and with Shift
+    const char* Dom;       // the key's KeyboardEvent.code in a web page
+};
+
+// The key table's row of a key.
+const KeyInfo& KeyInfoOf(PcKey key);
+
+// The key that types `c` on a US layout, with Shift or without ('\r' is Enter, '\b'
+// Backspace, '\x1b' Esc, '\t' Tab); None for a character no key types.
+PcKey UsKeyFor(char c);
+
+// What function 00h reports for the key pressed alone on a US layout: its scan code, and the
+// character it types unshifted (0 for the function and cursor keys). {0, 0} when nothing.
+Keystroke PlainKeystroke(PcKey key);
 
 struct KeyModifiers {
     bool Shift, Ctrl, Alt, NumLock;

@@ -9,12 +9,14 @@
 #include <array>
 #include <cstddef>
 
-#include "input/devices.h"
+#include "input/reports.h"
 
 struct KeyQueue {
-    // Far more than anyone types during one frame; beyond it keystrokes are lost, as the BIOS
-    // loses them when its own buffer is full.
-    static constexpr std::size_t Capacity = 256;
+    // Room for any burst a person or a desktop makes: a paste of several thousand characters,
+    // or a key held at the fastest auto-repeat (about 30 a second) through minutes in which the
+    // program was held up. Beyond it keystrokes are lost, as the BIOS loses them when its own
+    // buffer is full. README tells the number.
+    static constexpr std::size_t Capacity = 16384;
 
     std::array<Keystroke, Capacity> Keys{};
     std::size_t Head = 0;

@@ -14,16 +14,10 @@ Letterbox LetterboxFor(int w, int h) {
         dh = h;
         dw = h * 4 / 3;
     }
-    return {(w - dw) / 2, (h - dh) / 2, std::max(dw, 1), std::max(dh, 1)};
+    dw = std::max(dw, 1); // a picture of a pixel at least, centred as it is
+    dh = std::max(dh, 1);
+    return {(w - dw) / 2, (h - dh) / 2, dw, dh};
 }
-
-namespace {
-// The screen coordinate under the centre of output pixel i of a span of `out` pixels that
-// shows `in` screen pixels.
-int SourceOf(int i, int out, int in) {
-    return static_cast<int>((2LL * i + 1) * in / (2LL * out));
-}
-} // namespace
 
 void ScalePage(const std::uint8_t* page, const std::uint32_t* palette, std::uint32_t black,
                std::uint32_t* out, int w, int h, int pitch) {
@@ -38,13 +32,14 @@ void ScalePage(const std::uint8_t* page, const std::uint32_t* palette, std::uint
     // Runs of equal source columns: how many output pixels each screen column covers.
     static thread_local std::vector<std::uint16_t> runs;
     runs.assign(ScreenWidth, 0);
-    for (int x = 0; x < r.W; ++x) ++runs[static_cast<std::size_t>(SourceOf(x, r.W, ScreenWidth))];
+    for (int x = 0; x < r.W; ++x)
+        ++runs[static_cast<std::size_t>(PagePixelUnder(x, r.W, ScreenWidth))];
 
     int y = r.Y;
     for (int sy = 0; sy < ScreenHeight && y < r.Y + r.H; ++sy) {
         // The output rows whose centres fall on screen row sy.
         int last = y;
-        while (last < r.Y + r.H && SourceOf(last - r.Y, r.H, ScreenHeight) == sy) ++last;
+        while (last < r.Y + r.H && PagePixelUnder(last - r.Y, r.H, ScreenHeight) == sy) ++last;
         if (last == y) continue;
         std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * pitch;
         fillRow(first, 0, r.X);

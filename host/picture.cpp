@@ -4,24 +4,30 @@
 #include <png.h>
 #endif
 
+#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+
+#include "host/letterbox.h"
 
 Picture PictureOfPage(const Page& page, int width) {
-    return PictureOfPage(page, width, width * 3 / 4);
+    return PictureOfPage(page, width, static_cast<int>(std::int64_t{width} * 3 / 4));
 }
 
 Picture PictureOfPage(const Page& page, int width, int height) {
     Picture picture{width, height, {}};
-    if (width <= 0 || height <= 0) return {};
+    if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide ||
+        std::int64_t{width} * height > MaxPicturePixels)
+        return {};
     picture.Rgb.resize(static_cast<std::size_t>(width) * height * 3);
     std::uint8_t* p = picture.Rgb.data();
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = PagePixelUnder(x, width, ScreenWidth);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row =
-            &page[static_cast<std::size_t>(y) * ScreenHeight / height * ScreenWidth];
+            &page[static_cast<std::size_t>(PagePixelUnder(y, height, ScreenHeight)) * ScreenWidth];
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t c =
-                EgaPalette[row[static_cast<std::size_t>(x) * ScreenWidth / width] & 15];
+            const std::uint32_t c = EgaPalette[row[columns[static_cast<std::size_t>(x)]] & 15];
             *p++ = static_cast<std::uint8_t>(c >> 16);
             *p++ = static_cast<std::uint8_t>(c >> 8);
             *p++ = static_cast<std::uint8_t>(c);
@@ -31,20 +37,26 @@ Picture PictureOfPage(const Page& page, int width, int height) {
 }
 
 #if PLOT3D_PNG
-bool WritePng(const char* path, const Picture& picture) {
+namespace {
+void AppendPng(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void FlushNothing(png_structp) {}
+} // namespace
+
+bool EncodePng(const Picture& picture, std::vector<std::uint8_t>& out) {
+    out.clear();
     const int w = picture.Width, h = picture.Height;
     if (w <= 0 || h <= 0 || picture.Rgb.size() != static_cast<std::size_t>(w) * h * 3) return false;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::remove(path);
+        out.clear();
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, AppendPng, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -53,15 +65,18 @@ bool WritePng(const char* path, const Picture& picture) {
         png_write_row(png, picture.Rgb.data() + static_cast<std::size_t>(y) * w * 3);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        std::remove(path);
-        return false;
-    }
     return true;
 }
 #else
-// Built without libpng: no picture can be written.
-bool WritePng(const char*, const Picture&) {
+// Built without libpng: no picture can be encoded.
+bool EncodePng(const Picture&, std::vector<std::uint8_t>& out) {
+    out.clear();
     return false;
 }
 #endif
+
+int WritePng(const std::string& path, const Picture& picture, OnExisting existing) {
+    std::vector<std::uint8_t> png;
+    if (!EncodePng(picture, png)) return EINVAL;
+    return WriteOutputFile(path, png, existing);
+}

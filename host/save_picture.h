@@ -7,8 +7,17 @@
 
 #include "shell/graphics.h"
 
+// Starts looking up the folder `xdg-user-dir PICTURES` names, in the background, so that the
+// first save finds the answer ready. The lookup is made once; PicturesFolder waits for its
+// answer at most PicturesLookupWaitMs, and without it goes on as if the tool had named none.
+void StartPicturesFolderLookup();
+inline constexpr int PicturesLookupWaitMs = 250;
+
+// Forgets the lookup (ending a tool still running), as when the program starts.
+void ResetPicturesFolderLookup();
+
 // The user's pictures folder: XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names,
-// else ~/Pictures, else the working directory (the first of them that is a folder; an
+// else ~/Pictures, else the working directory in full (the first of them that is a folder; an
 // XDG_PICTURES_DIR that is set is taken as it stands).
 std::string PicturesFolder();
 
@@ -16,5 +25,6 @@ std::string PicturesFolder();
 // name is taken.
 std::string PictureFileName(const std::string& folder, std::time_t when);
 
-// Saves the page; the words for the title: "saved PATH", or why it could not be saved.
+// Saves the page under a name no file has (never over one); the words for the title: "saved
+// PATH" with the path in full, or why it could not be saved.
 std::string SavePicture(const Page& page, std::time_t when);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "input/devices.h"
+#include "input/mouse.h"
 #include "shell/graphics.h"
 
 struct ShownScreen {
@@ -13,7 +13,7 @@ struct ShownScreen {
     bool Cursor = false;
     bool Stale = true; // the window was resized, exposed or newly opened
 
-    static bool CursorVisible() { return Mouse.Installed && Mouse.HideLevel == 0; }
+    static bool CursorVisible() { return MouseCursorShown(); }
     bool Outdated() const {
         const int page = Graphics.VisualPage;
         return Stale || page != Page || Graphics.Changes[page] != Changes ||

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "formula/formula.h"
-#include "input/devices.h"
+#include "input/keyboard.h"
 
 // "plot3d" while no formula is in force, then "plot3d — " and the formula as it was typed,
 // and " — Scroll" while Scroll mode is on.
@@ -23,5 +23,5 @@ inline std::string NoteTitle(std::string_view note) {
 }
 
 inline std::string CurrentWindowTitle() {
-    return WindowTitle(Formula.TokenCount != 0, FormulaText, (Bios.Flags & ScrollLockBit) != 0);
+    return WindowTitle(FormulaInForce(), FormulaText, ScrollLockOn());
 }

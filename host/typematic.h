@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "input/reports.h"
+
 struct ButtonTypematic {
     static constexpr std::uint64_t DelayMs = 500;
     static constexpr std::uint64_t IntervalMs = 50;
@@ -50,5 +52,13 @@ struct HostButtons {
     }
     std::uint16_t WordAtPoll(std::uint64_t now) {
         return static_cast<std::uint16_t>((Left.HeldAtPoll(now) ? 1 : 0) | Others);
+    }
+    // The window or the page has lost the focus (a blur, a hidden page): the buttons' releases
+    // will go elsewhere, so every button goes up for the program now. The driver's button word
+    // is none, the left button's repeat stops, and a press not yet reported is forgotten.
+    void ReleaseAll() {
+        Left = ButtonTypematic{};
+        Others = 0;
+        ReportButtons(0);
     }
 };

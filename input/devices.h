@@ -6,10 +6,8 @@
 #include <array>
 #include <cstdint>
 
-struct Keystroke {
-    std::uint8_t Scan;
-    std::uint8_t Char;
-};
+#include "input/keycodes.h"
+#include "input/reports.h"
 
 inline constexpr std::uint8_t ScrollLockBit = 0x10;
 inline constexpr std::uint8_t NumLockBit = 0x20;
@@ -24,13 +22,9 @@ struct BiosKeyboard {
 
 extern BiosKeyboard Bios;
 
-// Puts a keystroke in the buffer, as the keyboard interrupt does; false when the buffer was
-// full and the keystroke is lost.
-bool BiosStoreKey(Keystroke key);
-bool BiosKeyWaiting();
+// BiosStoreKey, BiosKeyWaiting and BiosToggleScrollLock are the hosts' (input/reports.h).
 Keystroke BiosTakeKey();
 int BiosKeysWaiting();
-void BiosToggleScrollLock(); // the Scroll Lock key itself
 
 // The cursor is the host's own pointer, drawn over whatever page is shown: the driver keeps
 // no cursor page.

@@ -1,7 +1,7 @@
 #include "input/keyboard.h"
 
-#include "shell/host.h"
 #include "input/devices.h"
+#include "shell/host.h"
 
 namespace {
 Keystroke WaitForKeystroke() {
@@ -25,6 +25,9 @@ std::uint8_t ReadScanCode() {
 }
 std::uint8_t ReadKeyChar() {
     return WaitForKeystroke().Char;
+}
+Keystroke ReadKeystroke() {
+    return WaitForKeystroke();
 }
 
 bool ScrollLockOn() {

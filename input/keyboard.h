@@ -3,10 +3,13 @@
 
 #include <cstdint>
 
+#include "input/devices.h"
+
 void FlushKeyboard();
 bool KeyPressed();
 std::uint8_t ReadScanCode();
 std::uint8_t ReadKeyChar();
+Keystroke ReadKeystroke(); // the scan code and the character code of the next keystroke
 bool ScrollLockOn();
 void SetScrollLock();
 void ClearScrollLock();

@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+struct Keystroke {
+    std::uint8_t Scan;
+    std::uint8_t Char;
+};
+
 // Scan codes. Keypad keys have one code whatever the Num Lock state: Left is keypad 4.
 namespace Scan {
 inline constexpr std::uint8_t Esc = 0x01;

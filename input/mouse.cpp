@@ -29,6 +29,14 @@ void MouseMoveTo(int x, int y) {
     HostMovePointer(Mouse.X, Mouse.Y);
 }
 
+bool MouseDriverInstalled() {
+    return Mouse.Installed;
+}
+
+bool MouseCursorShown() {
+    return Mouse.Installed && Mouse.HideLevel == 0;
+}
+
 // The host draws the pointer over the page on show, whichever it is: nothing to record.
 void MouseSetPage(int) {}
 

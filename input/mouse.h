@@ -9,3 +9,8 @@ void MouseHide();
 void MouseMoveTo(int x, int y);
 void MouseSetPage(int page);
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons);
+
+// What a host asks of the driver: whether one was installed (a reset found a mouse), and
+// whether its cursor shows (installed, and shown as often as hidden).
+bool MouseDriverInstalled();
+bool MouseCursorShown();

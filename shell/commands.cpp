@@ -23,7 +23,7 @@ Outcome KeyCommand(std::uint8_t sc) {
     case Scan::Esc: return Outcome::Quit;
     case Scan::Enter: return Outcome::ResetAndRedraw;
     case Scan::F1: ShowHelp(); return Outcome::KeepWaiting;
-    case Scan::F2: OptionsDialog(Settings); return Outcome::Redraw;
+    case Scan::F2: OptionsDialog(); return Outcome::Redraw;
     case Scan::F3: InputFormula(); return Outcome::ResetAndRedraw;
     case Scan::PadStar: Invert(); return Outcome::Redraw;
     case Scan::PadPlus: return Zoomed(SizePlus());
@@ -122,7 +122,7 @@ Outcome MenuCommand(std::int32_t x) {
         return Outcome::KeepWaiting;
     }
     if (336 <= x && x <= 408) {
-        OptionsDialog(Settings);
+        OptionsDialog();
         return Outcome::Redraw;
     }
     if (416 <= x && x <= 464) {

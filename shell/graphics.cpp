@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "shell/host.h"
 #include "shell/runtime.h"
@@ -49,13 +50,11 @@ void FillRows(long long x1, long long y1, long long x2, long long y2, std::uint8
 }
 } // namespace
 
-std::string HostOpenFailure;
-
 void GraphRequireOpen() {
     if (Graphics.Opened) return;
-    if (HostOpenFailure.empty())
+    if (Graphics.OpenFailure.empty())
         RunError(1, "graphics not initialised: no display could be opened");
-    RunError(1, "graphics not initialised: " + HostOpenFailure);
+    RunError(1, "graphics not initialised: " + Graphics.OpenFailure);
 }
 
 int GraphRegisterDriver() {
@@ -66,7 +65,9 @@ int GraphRegisterDriver() {
 void GraphOpen(int driver, int mode, std::string_view) {
     Graphics.Opened = false;
     if (!Graphics.DriverRegistered || driver != EgaDriver || mode != EgaLowMode) return;
-    if (!HostOpenScreen()) return;
+    ScreenOpening screen = HostOpenScreen();
+    Graphics.OpenFailure = std::move(screen.Failure);
+    if (!screen.Opened) return;
     for (auto& page : Graphics.Pages) page.fill(0);
     for (auto& c : Graphics.Changes) ++c;
     Graphics.Opened = true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr int ScreenWidth = 640;
@@ -30,6 +31,7 @@ struct GraphicsDevice {
     int VisualPage = 0; // the page shown
     std::uint8_t Colour = 0;
     std::uint8_t FillColour = 0;
+    std::string OpenFailure; // why the host could not open the screen
 };
 
 extern GraphicsDevice Graphics;

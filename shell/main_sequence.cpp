@@ -1,11 +1,12 @@
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
-#include "shell/host.h"
+#include "formula/history.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 #include "shell/runtime.h"
 #include "shell/shell.h"
 #include "texts/texts.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
     ResetGraphicsState();
     ResetInputDevices();
     ResetFormulaState();
+    ResetFormulaHistory();
     ResetViewState();
     ShellState = ShellStateRecord{};
 }
@@ -90,8 +92,7 @@ void ShutDown() {
 
 int RunProgram(std::string_view commandLine) {
     try {
-        Formula.TokenCount = 0;
-        FormulaText.clear();
+        ResetFormulaState(); // each run starts with no formula in force
         if (CountArguments(commandLine) > 0) {
             PrintBanner();
             return 0;

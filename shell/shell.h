@@ -1,19 +1,10 @@
-// The program shell: its state, the main sequence and the command wait.
+// The program shell: the main sequence and the command wait (its state: shell/shell_state.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-// The shell's program-wide state, as the program loads it.
-struct ShellStateRecord {
-    bool MousePresent = false; // a mouse was found at start-up
-    void* MenuImage = nullptr; // the menu bar bitmap, from start-up to shut-down
-    bool MenuShown = false;    // the menu bar is XOR-ed onto the page on show
-    // The page on show between frames, which the frame cycle flips. Not Graphics.ActivePage,
-    // which is the page drawn on: the two are the same page only between frames.
-    std::int16_t ActivePage = 0;
-};
-extern ShellStateRecord ShellState;
+#include "shell/shell_state.h"
 
 // Every program-wide variable of every module as when the program loads, each module's
 // records put back to their initial values by the reset beside them; heap blocks still held

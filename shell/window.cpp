@@ -22,11 +22,43 @@ void BlankCells(int x, int y, int cells) {
 }
 
 bool EditField(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text) {
+    return EditField(x, y, accepted, maxLength, text, {});
+}
+
+namespace {
+// Shows `shown` in place of `text`, as if it had been typed.
+void ReplaceText(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text,
+                 const std::string& shown) {
+    if (!text.empty()) BlankCells(x, y, static_cast<int>(text.size()));
     text.clear();
+    for (const char c : shown) {
+        if (text.size() == maxLength) break;
+        if (!accepted.Contains(static_cast<std::uint8_t>(c))) continue;
+        DrawCharacter(x + 8 * static_cast<int>(text.size()), y, c);
+        text += c;
+    }
+}
+} // namespace
+
+bool EditField(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text,
+               const std::vector<std::string>& recall) {
+    text.clear();
+    std::size_t shown = recall.size(); // recall.size(): what is being typed
+    std::string typed;
     for (;;) {
-        const std::uint8_t code = ReadKeyChar();
+        const Keystroke key = ReadKeystroke();
+        const std::uint8_t code = key.Char;
         if (code == Char::Enter || code == Char::Esc) return code == Char::Enter;
-        if (code == Char::Backspace) {
+        if (code == 0 && (key.Scan == Scan::Up || key.Scan == Scan::Down)) {
+            if (key.Scan == Scan::Up && shown > 0) {
+                if (shown == recall.size()) typed = text;
+                ReplaceText(x, y, accepted, maxLength, text, recall[--shown]);
+            } else if (key.Scan == Scan::Down && shown < recall.size()) {
+                ++shown;
+                ReplaceText(x, y, accepted, maxLength, text,
+                            shown == recall.size() ? typed : recall[shown]);
+            }
+        } else if (code == Char::Backspace) {
             if (text.empty()) continue;
             text.pop_back();
             BlankCells(x + 8 * static_cast<int>(text.size()), y);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Draws a window over what is on the page: the area filled white (the device's standing
 // fill), the frame 3 pixels inside it and the title at (titleX, top + 8), both black. The
@@ -41,3 +42,9 @@ constexpr CharSet CharsOf(std::string_view chars) {
 // while fewer than `maxLength` are typed; Backspace takes the last one back and blanks its
 // cell; every other code is ignored. `text` starts empty. True for Enter, false for Esc.
 bool EditField(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text);
+// The same with earlier entries to recall (`recall`, oldest first): Up shows the entry before
+// the one shown, newest first, Down the one after it, and past the newest what was being typed;
+// the field then goes on from the text shown. Only Up and Down with character code 0 recall
+// (the keypad's 8 and 2 type digits with Num Lock on).
+bool EditField(int x, int y, const CharSet& accepted, std::size_t maxLength, std::string& text,
+               const std::vector<std::string>& recall);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "formula/formula.h"
+#include "formula/history.h"
+#include "shell/shell.h"
 #include "tests/harness.h"
 
 namespace {
@@ -79,3 +81,76 @@ TEST_F(EntryTest, EscWithAFormulaInForceKeepsIt) {
     EXPECT_EQ(Graphics.Colour, 15);
 }
 } // namespace
+
+// Up and Down in the formula window recall the formulas typed before.
+class HistoryKeysTest : public EntryTest {
+  protected:
+    static ScriptStep Up() { return Key(Scan::Up); }
+    static ScriptStep Down() { return Key(Scan::Down); }
+    // The first formula window after `script`, with `kept` as the host's history.
+    Page WindowAfter(const std::vector<ScriptStep>& script, const std::string& kept) {
+        ResetProgramAndHost();
+        Scripted.History = kept;
+        RunScript(script);
+        return Window();
+    }
+};
+
+TEST_F(HistoryKeysTest, FillTheFieldAsIfTheFormulaWereTyped) {
+    const std::string kept = "x*z\nsin x\n";
+    const struct {
+        std::vector<ScriptStep> Keys;
+        std::string Shows;
+    } cases[] = {
+        {{}, ""}, // the window opens empty
+        {{Up()}, "sin x"},
+        {{Up(), Up()}, "x*z"},
+        {{Up(), Up(), Up()}, "x*z"}, // the oldest stays
+        {{Up(), Up(), Down()}, "sin x"},
+        {{Up(), Down()}, ""},
+        {{Down()}, ""},
+        {{Key(Scan::Up, '8')}, "8"}, // keypad 8 with Num Lock types its digit
+    };
+    for (const auto& c : cases) {
+        const Page shown = WindowAfter(c.Keys, kept);
+        EXPECT_TRUE(SamePage(shown, WindowAfter(Type(c.Shows), ""))) << '"' << c.Shows << '"';
+    }
+    // What was being typed comes back past the newest, and a recalled formula can be edited.
+    std::vector<ScriptStep> script = Type("ab");
+    Add(script, {Up(), Up(), Down(), Down()});
+    EXPECT_TRUE(SamePage(WindowAfter(script, kept), WindowAfter(Type("ab"), "")));
+    script = {Up()};
+    Add(script, Type("\bq"));
+    EXPECT_TRUE(SamePage(WindowAfter(script, kept), WindowAfter(Type("sin q"), "")));
+}
+
+TEST_F(HistoryKeysTest, EnterTakesTheRecalledFormula) {
+    Scripted.History = "x*z\n";
+    EXPECT_EQ(RunScript({Up(), Key(Scan::Enter, '\r'), Key(Scan::Esc, 27)}), 0);
+    EXPECT_EQ(Formula.TokenCount, 3);
+    EXPECT_EQ(Formula.FormulaCode[3], 'z');
+}
+
+TEST_F(HistoryKeysTest, EveryFormulaTypedWithEnterIsKeptOnceInARowRefusedOnesToo) {
+    auto script = WithFormula("x*z");
+    Add(script, Key(Scan::F3));
+    Add(script, Type("x*z\r"));
+    Add(script, Key(Scan::F3));
+    Add(script, Type("x+\r   \r")); // refused, then blank
+    Add(script, Type("sin x\x1b")); // left with Esc: not kept
+    RunScript(script);
+    EXPECT_EQ(Scripted.History, "x*z\nx+\n");
+    // The next run recalls them, newest first.
+    ResetProgramState();
+    RunScript({Up()});
+    EXPECT_TRUE(Typed(180, 'x'));
+    EXPECT_TRUE(Typed(188, '+'));
+}
+
+TEST_F(HistoryKeysTest, AKeptTextThatIsNotAHistoryRecallsNothing) {
+    for (const std::string& kept :
+         std::vector<std::string>{"x*z", "x*z\n{\n", std::string(3601, 'x')}) {
+        EXPECT_TRUE(SamePage(WindowAfter({Up()}, kept), WindowAfter({}, ""))) << kept.size();
+        EXPECT_TRUE(FormulaHistory.Lines.empty());
+    }
+}

@@ -150,17 +150,36 @@ TEST(EvaluateFormula, PowersWithoutARealValueStayNotANumber) {
     EXPECT_EQ(Eval("X^401", -10), -INFINITY);
 }
 
-TEST(EvaluateFormula, LeavesTheCompiledFormulaAlone) {
-    CompiledFormula f{};
-    ASSERT_TRUE(CompileFormula("x*x - z/2", f));
-    InstallFormula(f);
-    const auto code = Formula.FormulaCode;
-    const auto table = Formula.ConstTable;
-    EXPECT_EQ(EvaluateFormula(1.5, 2), EvaluateFormula(1.5, 2));
-    ReferenceEvaluate(f, 1.5, 2);
-    EXPECT_EQ(Formula.FormulaCode, code);
-    EXPECT_EQ(Formula.ConstTable, table);
-    EXPECT_EQ(Formula.TokenCount, 7);
+TEST(InstallFormula, EachFormulaReplacesTheWholeOfTheOneBefore) {
+    // The first formula of each pair leaves a plan a stale part of which would show through the
+    // second: a constant division by zero (100 everywhere), more constants and slots, a longer
+    // code, other axis letters.
+    const struct {
+        const char* First;
+        const char* Then;
+    } cases[] = {
+        {"1/0", "x"},
+        {"2^3*5 + sin 1 + x*z*7 - cos 2", "z"},
+        {"x*x - z/2 + cos x", "3"},
+        {"a*b + a/b", "1/0 + x"},
+        {"sin x * cos z", "2/z*x"},
+    };
+    const double points[][2] = {{0, 0}, {1.5, 2}, {-3, 0.25}, {7, -1}};
+    for (const auto& c : cases) {
+        CompiledFormula first{}, then{};
+        ASSERT_TRUE(CompileFormula(c.First, first)) << c.First;
+        ASSERT_TRUE(CompileFormula(c.Then, then)) << c.Then;
+        InstallFormula(first);
+        for (const auto& p : points) (void)EvaluateFormula(p[0], p[1]);
+        InstallFormula(then);
+        EXPECT_EQ(std::memcmp(&Formula, &then, sizeof then), 0) << c.First << " then " << c.Then;
+        for (const auto& p : points) {
+            const double fast = EvaluateFormula(p[0], p[1]);
+            const double ref = ReferenceEvaluate(then, p[0], p[1]);
+            EXPECT_EQ(std::memcmp(&fast, &ref, sizeof ref), 0)
+                << c.First << " then " << c.Then << " at " << p[0] << ", " << p[1];
+        }
+    }
 }
 
 // Formulas built from the whole language, joined or not, with every kind of token.

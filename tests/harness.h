@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/scripted/scripted.h"
+#include "input/devices.h"
 #include "shell/graphics.h"
 
 // Whether two pages are the same. When not, says how many pixels differ, which are the first

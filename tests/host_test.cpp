@@ -1,10 +1,16 @@
 // The pieces the window hosts share: the picture scaled into a window's pixels, and the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/letterbox.h"
 #include "host/save_picture.h"
@@ -133,7 +139,7 @@ TEST(Title, ScrollModeWithoutAFormula) {
 class SavePictureTest : public testing::Test {
   protected:
     std::string Dir;
-    std::string SavedHome, SavedXdg;
+    std::string SavedHome, SavedXdg, SavedPath;
     bool HadHome = false, HadXdg = false;
     void SetUp() override {
         char tmpl[] = "/tmp/plot3d-save-XXXXXX";
@@ -142,11 +148,27 @@ class SavePictureTest : public testing::Test {
         HadXdg = std::getenv("XDG_PICTURES_DIR") != nullptr;
         if (HadHome) SavedHome = std::getenv("HOME");
         if (HadXdg) SavedXdg = std::getenv("XDG_PICTURES_DIR");
+        SavedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        ResetPicturesFolderLookup();
     }
     void TearDown() override {
+        ResetPicturesFolderLookup();
         HadHome ? setenv("HOME", SavedHome.c_str(), 1) : unsetenv("HOME");
         HadXdg ? setenv("XDG_PICTURES_DIR", SavedXdg.c_str(), 1) : unsetenv("XDG_PICTURES_DIR");
+        setenv("PATH", SavedPath.c_str(), 1);
         std::system(("rm -rf " + Dir).c_str());
+    }
+    // An xdg-user-dir of the test's own, found first on the path.
+    void FakeTool(const std::string& script) {
+        mkdir((Dir + "/bin").c_str(), 0755);
+        const std::string tool = Dir + "/bin/xdg-user-dir";
+        std::ofstream(tool) << "#!/bin/sh\n" << script << "\n";
+        chmod(tool.c_str(), 0755);
+        setenv("PATH", (Dir + "/bin:" + SavedPath).c_str(), 1);
+    }
+    std::string Here() {
+        char here[4096];
+        return getcwd(here, sizeof here) ? here : "";
     }
 };
 
@@ -154,8 +176,8 @@ TEST_F(SavePictureTest, FolderIsXdgThenHomePicturesThenHere) {
     setenv("XDG_PICTURES_DIR", (Dir + "/mine").c_str(), 1);
     EXPECT_EQ(PicturesFolder(), Dir + "/mine"); // as it stands, even before it exists
     unsetenv("XDG_PICTURES_DIR");
-    setenv("HOME", Dir.c_str(), 1); // no user-dirs file there: the tool names no folder
-    EXPECT_EQ(PicturesFolder(), ".");
+    setenv("HOME", Dir.c_str(), 1);      // no user-dirs file there: the tool names no folder
+    EXPECT_EQ(PicturesFolder(), Here()); // in full
     mkdir((Dir + "/Pictures").c_str(), 0755);
     EXPECT_EQ(PicturesFolder(), Dir + "/Pictures");
 }
@@ -189,5 +211,53 @@ TEST_F(SavePictureTest, SavesOrSaysWhyNot) {
     setenv("XDG_PICTURES_DIR", (Dir + "/missing").c_str(), 1);
     EXPECT_EQ(
         SavePicture(page, 0).rfind("the picture could not be saved in " + Dir + "/missing", 0), 0u);
+    // The working folder is named in full.
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", (Dir + "/nowhere").c_str(), 1);
+    FakeTool("exit 1");
+    const std::string here = SavePicture(page, 0);
+    EXPECT_EQ(here.rfind("saved " + Here() + "/plot3d-", 0), 0u) << here;
+    std::remove(here.substr(6).c_str());
+}
+
+// The tool is asked once, and every press of a burst gets its own picture in the folder it
+// named, even when the tool would answer differently (or not at all) later.
+TEST_F(SavePictureTest, BurstSavesEachPictureInTheFolderLookedUpOnce) {
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", Dir.c_str(), 1);
+    mkdir((Dir + "/Pictures").c_str(), 0755);
+    mkdir((Dir + "/named").c_str(), 0755);
+    FakeTool("echo x >> " + Dir + "/asked\n[ $(wc -l < " + Dir + "/asked) = 1 ] || exit 1\necho " +
+             Dir + "/named");
+    StartPicturesFolderLookup();
+    Page page{};
+    std::set<std::string> said;
+    for (int press = 0; press < 20; ++press) {
+        const std::string s = SavePicture(page, 0);
+        ASSERT_EQ(s.rfind("saved " + Dir + "/named/plot3d-", 0), 0u) << press << ": " << s;
+        said.insert(s);
+    }
+    EXPECT_EQ(said.size(), 20u);
+    std::ifstream asked(Dir + "/asked");
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(asked), {}, '\n'), 1);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir + "/named"))
+        ++files;
+    EXPECT_EQ(files, 20u);
+}
+
+// A tool that does not end is not waited for: its answer so far is not taken, and it is ended.
+TEST_F(SavePictureTest, ToolThatHangsIsNotWaitedFor) {
+    unsetenv("XDG_PICTURES_DIR");
+    setenv("HOME", Dir.c_str(), 1);
+    mkdir((Dir + "/Pictures").c_str(), 0755);
+    mkdir((Dir + "/slow").c_str(), 0755);
+    FakeTool("echo $$ > " + Dir + "/pid\necho " + Dir + "/slow\nexec sleep 60");
+    EXPECT_EQ(PicturesFolder(), Dir + "/Pictures");
+    int pid = 0;
+    std::ifstream(Dir + "/pid") >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(kill(pid, 0), 0) << "the tool still runs";
+    EXPECT_EQ(PicturesFolder(), Dir + "/Pictures"); // not asked again
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "tests/harness.h"
+#include "tools/actions.h"
 
 namespace {
 class InputTest : public ProgramTest {};
@@ -101,6 +102,35 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseGetState(x, y, b);
     EXPECT_EQ(b, 0);
     EXPECT_GT(y, 8); // no menu bar
+}
+
+// The program reads the pointer as the driver's 16-bit words: a step past an edge (-5 is
+// 65531) acts as the position the host reports for it, clamped to the screen.
+TEST_F(InputTest, AMouseStepPastAnEdgeActsAsTheWordTheProgramReads) {
+    const struct {
+        int X, Y, SameAsX, SameAsY;
+    } cases[] = {
+        {-5, 100, 639, 100},         // the right zone, not the left
+        {700, 100, 639, 100},        //
+        {320, -3, 320, 199},         // the bottom zone, not the menu bar
+        {320, 250, 320, 199},        //
+        {65536 + 10, 100, 10, 100},  // the left zone
+        {-65536 + 300, 20, 300, 20}, // the top zone
+    };
+    auto run = [](int x, int y) {
+        ResetProgramAndHost();
+        std::vector<ScriptStep> s = WithFormula("x*z");
+        Add(s, {MouseAt(x, y, 1), MouseAt(x, y, 0)});
+        RunScript(s);
+        return std::pair{Scripted.FlipCount, Shown()};
+    };
+    for (const auto& c : cases) {
+        const auto [flips, page] = run(c.X, c.Y);
+        const auto [sameFlips, samePage] = run(c.SameAsX, c.SameAsY);
+        EXPECT_GT(flips, 1) << c.X << "," << c.Y; // it acted
+        EXPECT_EQ(flips, sameFlips) << c.X << "," << c.Y;
+        EXPECT_TRUE(SamePage(page, samePage)) << c.X << "," << c.Y;
+    }
 }
 
 KeyModifiers Mods(bool shift = false, bool ctrl = false, bool alt = false, bool num = false) {
@@ -225,6 +255,52 @@ TEST(KeyMap, AltDigitsCtrlPunctuationAndCtrlKeypadOperators) {
     }
 }
 
+// The scripted keystrokes come from the key table: each character a US keyboard types has one
+// key, whose scan code is the one a real host reports for that key with Shift or without.
+TEST(KeyMap, EveryUsCharacterHasOneKeyAndItsRealScanCode) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const PcKey key = UsKeyFor(static_cast<char>(c));
+        ASSERT_TRUE(TypesText(key)) << c;
+        const Keystroke k = KeystrokeFor(static_cast<char>(c));
+        EXPECT_EQ(k.Char, c);
+        const bool shifted = KeyInfoOf(key).Plain != c;
+        EXPECT_EQ(k.Scan, TranslateKey(key, Mods(shifted)).Key.Scan) << c;
+        int keys = 0;
+        for (int i = 0; i < PcKeyCount; ++i) {
+            const KeyInfo& info = KeyInfoOf(static_cast<PcKey>(i));
+            keys += info.Kind == KeyKind::Text && (info.Plain == c || info.Shifted == c);
+        }
+        EXPECT_EQ(keys, 1) << c;
+    }
+    for (const char c : {'\r', '\b', '\x1b', '\t'})
+        EXPECT_EQ(KeystrokeFor(c).Scan, TranslateKey(UsKeyFor(c), Mods()).Key.Scan) << int(c);
+    EXPECT_EQ(KeystrokeFor('\x80').Scan, 0); // no key: the character alone
+    EXPECT_EQ(UsKeyFor(0), PcKey::None);
+}
+
+// The renderer's key words, as its manual lists them: what each puts in the BIOS buffer.
+TEST(KeyMap, TheRenderersKeyWords) {
+    const struct {
+        const char* Word;
+        std::uint8_t Scan, Char;
+    } words[] = {
+        {"Enter", 0x1C, 13},  {"Esc", 0x01, 27},      {"F1", 0x3B, 0},     {"F2", 0x3C, 0},
+        {"F3", 0x3D, 0},      {"Left", 0x4B, 0},      {"Right", 0x4D, 0},  {"Up", 0x48, 0},
+        {"Down", 0x50, 0},    {"Home", 0x47, 0},      {"End", 0x4F, 0},    {"PgUp", 0x49, 0},
+        {"PgDn", 0x51, 0},    {"Star", 0x37, '*'},    {"Plus", 0x4E, '+'}, {"Minus", 0x4A, '-'},
+        {"Space", 0x39, ' '}, {"Backspace", 0x0E, 8},
+    };
+    for (const auto& w : words) {
+        const auto steps = ParseAction(w.Word);
+        ASSERT_TRUE(steps && steps->size() == 1) << w.Word;
+        EXPECT_EQ((*steps)[0].What, ScriptStep::Kind::Key) << w.Word;
+        EXPECT_EQ((*steps)[0].Key.Scan, w.Scan) << w.Word;
+        EXPECT_EQ((*steps)[0].Key.Char, w.Char) << w.Word;
+    }
+    for (const char* other : {"F4", "enter", "Tab", "", "Left "})
+        EXPECT_FALSE(ParseAction(other)) << other;
+}
+
 TEST(KeyMap, RightAltTypesTheLayoutsTextOrActsAsAlt) {
     const KeyModifiers alt = Mods(false, false, true);
     const struct {
@@ -310,27 +386,77 @@ TEST_F(InputTest, ABurstTypedDuringAFrameIsDroppedWhole) {
     EXPECT_EQ(Scripted.FlipCount, flips); // none of them turned the picture
 }
 
-TEST_F(InputTest, ABurstOfFortyKeystrokesReachesTheFormulaWindowWhole) {
-    // 35 characters, four Backspaces and Enter: the text typed is x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8.
-    const std::vector<ScriptStep> burst = Type("x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r");
-    ASSERT_EQ(burst.size(), 40u);
-    RunScript(burst); // one keystroke at each poll
-    ASSERT_GT(Formula.TokenCount, 0);
-    const Page oneByOne = Shown();
+// A burst handed to the host at once reaches the formula window whole, as if typed one key a
+// poll: forty keystrokes, three hundred (more than the host once kept), and a paste of four
+// thousand. Each ends in the same 40: 35 characters, four Backspaces and Enter.
+TEST_F(InputTest, ABurstReachesTheFormulaWindowWhole) {
+    const std::string tail = "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8+9+0\b\b\b\b\r";
+    ASSERT_EQ(tail.size(), 40u);
+    for (const std::size_t size : {40, 300, 4000}) {
+        std::string text;
+        while (text.size() + tail.size() < size) text += "x\b"; // types nothing in the end
+        const std::vector<ScriptStep> burst = Type(text + tail);
+        ASSERT_EQ(burst.size(), size);
+        ResetProgramAndHost();
+        RunScript(burst); // one keystroke at each poll
+        ASSERT_GT(Formula.TokenCount, 0);
+        const Page oneByOne = Shown();
 
-    ResetProgramAndHost();
-    Burst.Forget();
-    for (const ScriptStep& s : burst) Burst.Add(s.Key);
-    Scripted.Watch = DeliverBurst;
-    RunScript({});
-    EXPECT_TRUE(Burst.Empty());
-    EXPECT_EQ(Shown(), oneByOne);
+        ResetProgramAndHost();
+        Burst.Forget();
+        for (const ScriptStep& s : burst) ASSERT_TRUE(Burst.Add(s.Key));
+        Scripted.Watch = DeliverBurst;
+        RunScript({});
+        EXPECT_TRUE(Burst.Empty()) << size;
+        EXPECT_EQ(FormulaText, "x*x+z*z-x*z+x-z+1+2+3+4+5+6+7+8") << size;
+        EXPECT_TRUE(SamePage(Shown(), oneByOne)) << size;
+    }
 
     // Straight into the BIOS buffer, the burst loses all but 15 keystrokes, Enter among them.
     ResetProgramAndHost();
-    for (const ScriptStep& s : burst) BiosStoreKey(s.Key);
+    for (const ScriptStep& s : Type(tail)) BiosStoreKey(s.Key);
     RunScript({});
     EXPECT_EQ(Formula.TokenCount, 0);
+}
+
+// A host's buttons on a clock of its own that moves 5 ms at each mouse poll, as the real hosts
+// report them; the left button is pressed on the right-hand zone once the first frame is shown,
+// and the focus goes at 1 s.
+HostButtons HeldButtons;
+std::uint64_t ButtonClock = 0;
+long FlipsAtFocusLoss = -1;
+void HoldTheLeftButton(PollKind kind) {
+    if (kind == PollKind::Flush) HeldButtons.Left.Forget();
+    if (kind != PollKind::Mouse) return;
+    ButtonClock += 5;
+    if (ButtonClock == 5) HeldButtons.Change(1, true);
+    if (ButtonClock == 1000) {
+        HeldButtons.ReleaseAll();
+        EXPECT_EQ(Mouse.ButtonWord, 0);
+        FlipsAtFocusLoss = Scripted.FlipCount;
+    }
+    ReportButtons(HeldButtons.WordAtPoll(ButtonClock));
+}
+
+TEST_F(InputTest, FocusLossStopsAHeldButtonsRepeats) {
+    std::vector<ScriptStep> script = WithFormula("x");
+    const long firstFrame = [&] {
+        RunScript(script);
+        return Scripted.FlipCount;
+    }();
+    ResetProgramAndHost();
+    HeldButtons = {};
+    ButtonClock = 0;
+    FlipsAtFocusLoss = -1;
+    // The pointer rests on the zone: one step at each pass of the command loop, for 2.5 s.
+    for (int i = 0; i < 500; ++i) Add(script, MouseAt(620, 100));
+    Scripted.Watch = HoldTheLeftButton;
+    RunScript(script);
+    ASSERT_GT(FlipsAtFocusLoss, firstFrame + 2);     // held: the zone repeated
+    EXPECT_EQ(Scripted.FlipCount, FlipsAtFocusLoss); // and stopped with the focus
+    HeldButtons.Change(1, false); // the release, when the focus is back: harmless
+    HeldButtons.Change(1, true);  // and a new press is seen
+    EXPECT_EQ(HeldButtons.WordAtPoll(ButtonClock + 1), 1);
 }
 
 TEST(Typematic, OneClickIsOneCommandAndAHeldButtonRepeats) {

@@ -21,7 +21,7 @@ share/doc/plot3d/copyright
 share/man/man1/plot3d-render.1
 share/man/man1/plot3d.1
 share/metainfo/$id.metainfo.xml"
-for size in 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 256 512; do
   expected="$expected
 share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
@@ -34,12 +34,12 @@ destdir=$(cd "$tmp/d/usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ -x "$p/bin/plot3d" ] && [ -x "$p/bin/plot3d-render" ] || fail "programs not executable"
 
 # The icons: PNGs of their size (the width and height of the header), not blank.
-for size in 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 256 512; do
   icon=$p/share/icons/hicolor/${size}x${size}/apps/$id.png
   header=$(od -An -tu1 -j12 -N12 "$icon" | tr -s ' ' | sed 's/^ //;s/ $//')
   want="73 72 68 82 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))"
   [ "$header" = "$want" ] || fail "$icon: header $header, wanted $want"
-  [ "$(wc -c < "$icon")" -gt 300 ] || fail "$icon is blank"
+  [ "$(wc -c < "$icon")" -gt $((size * 8)) ] || fail "$icon is blank"
 done
 
 # One application id: the desktop entry's name, icon and window class, the metainfo's id and
@@ -70,7 +70,8 @@ for page in plot3d plot3d-render; do
 done
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$p/share/man/man1/plot3d.1" >"$tmp/man" 2>/dev/null
 for section in KEYS MOUSE "THE FORMULA LANGUAGE" "THE OPTIONS WINDOW" "EXIT STATUS" ENVIRONMENT \
-  "Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit" "2^3^2" "Плотность сетки"; do
+  "Invert   Size+   Size-   Refresh   Scroll   Options   Help   Input   Exit" "2^3^2" "Плотность сетки" \
+  "plot3d x >&-" "plot3d x | true" "plot3d x >/dev/full"; do
   grep -qF "$section" "$tmp/man" || fail "plot3d(1) has no \"$section\""
 done
 echo "install tree and validators: ok"

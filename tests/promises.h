@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/scripted/scripted.h"
+#include "input/devices.h"
 #include "shell/runtime.h"
 #include "shell/shell.h"
 #include "view/view.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -15,11 +18,13 @@
 
 namespace {
 // Runs the program with standard output sent to a file; gives back what was written.
-std::string RunWithOutput(const std::string& commandLine, int& code, const char* target = nullptr) {
+// A `target` is opened with `flags`.
+std::string RunWithOutput(const std::string& commandLine, int& code, const char* target = nullptr,
+                          int flags = O_WRONLY) {
     std::fflush(stdout);
     const int saved = dup(1);
     char name[] = "/tmp/plot3d-outXXXXXX";
-    const int fd = target ? open(target, O_WRONLY) : mkstemp(name);
+    const int fd = target ? open(target, flags) : mkstemp(name);
     dup2(fd, 1);
     code = RunScript({}, commandLine);
     dup2(saved, 1);
@@ -62,13 +67,57 @@ TEST_F(ShellTest, BlankCommandLineStartsTheInteractiveRun) {
     EXPECT_EQ(Scripted.MouseResets, 2); // a three-button mouse: two resets
 }
 
-TEST_F(ShellTest, UnwritableOutputEndsWithCode101) {
-    int code = -1;
-    testing::internal::CaptureStderr();
-    RunWithOutput("x", code, "/dev/full");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 101);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+TEST_F(ShellTest, UnwritableOutputEndsWithARunTimeError) {
+    // A full disk is error 101; any other failure ends with the system's error number.
+    const struct {
+        const char* Target;
+        int Flags;
+        int Code;
+    } cases[] = {{"/dev/full", O_WRONLY, 101}, {"/dev/null", O_RDONLY, EBADF}};
+    for (const auto& c : cases) {
+        int code = -1;
+        testing::internal::CaptureStderr();
+        RunWithOutput("x", code, c.Target, c.Flags);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.Code) << c.Target;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.Target;
+    }
+}
+
+// The banner on an output that cannot take it ends as a run-time error: the system's error
+// number, or 101 when fewer bytes went out than were given.
+TEST_F(ShellTest, UnwritableOutputEndsWithTheSystemsCodeOr101) {
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN); // as the program does
+    struct Case {
+        const char* What;
+        int Code;
+    } cases[] = {{"closed", 9}, {"a pipe nobody reads", 32}, {"/dev/full", 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::fflush(stdout);
+        testing::internal::CaptureStderr(); // first: its file takes the lowest free number
+        const int saved = dup(1);
+        int fds[2] = {-1, -1};
+        if (c.Code == 9) {
+            close(1);
+        } else if (c.Code == 32) {
+            ASSERT_EQ(pipe(fds), 0);
+            close(fds[0]);
+            dup2(fds[1], 1);
+            close(fds[1]);
+        } else {
+            const int fd = open(c.What, O_WRONLY);
+            dup2(fd, 1);
+            close(fd);
+        }
+        const int code = RunScript({}, "x");
+        const std::string err = testing::internal::GetCapturedStderr();
+        dup2(saved, 1);
+        close(saved);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    std::signal(SIGPIPE, oldPipe);
 }
 
 TEST_F(ShellTest, MouseDetection) {

@@ -370,6 +370,23 @@ TEST_F(ViewTest, DenseFrameEqualsThePointByPointFrameOnEveryPath) {
     ExpectSurfaceLikeReference("as the machine offers");
 }
 
+TEST_F(ViewTest, RowsTooLongToKeepEqualThePointByPointFrameOnEveryPath) {
+    // Rows of 100,000 points, past what the row evaluator keeps of the running variable: the
+    // rows are swept block by block. Both families, with a running part on each side.
+    for (const Path& path : Paths()) {
+        SurfacePaths = path.Record;
+        SurfacePaths.ThreadedFrom = path.Record.Threads == 1 ? 1LL << 40 : 0;
+        // The running parts move the dots by pixels from one block to the next.
+        Use("x * x / 10 - z * z / 10 + sin x * cos z * 3 + 1 / z");
+        ResetView();
+        RotateAboutZ(0.3);
+        Settings.GridStep = 2.5;
+        Settings.LineStep = 0.0002;
+        ExpectSurfaceLikeReference(path.Name);
+        EXPECT_EQ(SurfacePoints, 2 * 100000 * 8) << path.Name;
+    }
+}
+
 TEST_F(ViewTest, AWindowClosedMidFrameLeavesNoThreadDrawing) {
     Use("x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x"); // rows that take a while
     Settings.GridStep = 0.1;

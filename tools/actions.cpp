@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/keymap.h"
+
 std::optional<std::vector<ScriptStep>> ParseAction(const std::string& a) {
     if (a.rfind("text:", 0) == 0) return Type(a.substr(5));
     if (a.rfind("mouse:", 0) == 0) {
@@ -11,19 +13,21 @@ std::optional<std::vector<ScriptStep>> ParseAction(const std::string& a) {
         return std::vector<ScriptStep>{MouseAt(x, y, static_cast<std::uint16_t>(b))};
     }
     if (a == "ScrollLock") return std::vector<ScriptStep>{ScrollLockPress()};
-    static const struct {
+    // The keypad's keys for Star, Plus and Minus; Left and the others the grey cursor keys.
+    static constexpr struct {
         const char* Name;
-        std::uint8_t Scan, Char;
-    } keys[] = {{"Enter", Scan::Enter, 13},   {"Esc", Scan::Esc, 27},
-                {"F1", Scan::F1, 0},          {"F2", Scan::F2, 0},
-                {"F3", Scan::F3, 0},          {"Left", Scan::Left, 0},
-                {"Right", Scan::Right, 0},    {"Up", Scan::Up, 0},
-                {"Down", Scan::Down, 0},      {"Home", Scan::Home, 0},
-                {"End", Scan::End, 0},        {"PgUp", Scan::PgUp, 0},
-                {"PgDn", Scan::PgDn, 0},      {"Star", Scan::PadStar, '*'},
-                {"Plus", Scan::PadPlus, '+'}, {"Minus", Scan::PadMinus, '-'},
-                {"Space", Scan::Space, ' '},  {"Backspace", Scan::Backspace, 8}};
-    for (const auto& k : keys)
-        if (a == k.Name) return std::vector<ScriptStep>{Key(k.Scan, k.Char)};
+        PcKey Key;
+    } keys[] = {
+        {"Enter", PcKey::Enter},    {"Esc", PcKey::Esc},      {"F1", PcKey::F1},
+        {"F2", PcKey::F2},          {"F3", PcKey::F3},        {"Left", PcKey::Left},
+        {"Right", PcKey::Right},    {"Up", PcKey::Up},        {"Down", PcKey::Down},
+        {"Home", PcKey::Home},      {"End", PcKey::End},      {"PgUp", PcKey::PageUp},
+        {"PgDn", PcKey::PageDown},  {"Star", PcKey::PadStar}, {"Plus", PcKey::PadPlus},
+        {"Minus", PcKey::PadMinus}, {"Space", PcKey::Space},  {"Backspace", PcKey::Backspace}};
+    for (const auto& k : keys) {
+        if (a != k.Name) continue;
+        const Keystroke stroke = PlainKeystroke(k.Key);
+        return std::vector<ScriptStep>{Key(stroke.Scan, stroke.Char)};
+    }
     return std::nullopt;
 }

@@ -8,77 +8,50 @@
 // --size stretches the page to any width and height (a square for an icon).
 // --raw writes the page itself instead of a PNG: 640 x 200 colour numbers, a byte each.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/picture.h"
-#include "host/scripted/scripted.h"
 #include "shell/graphics.h"
 #include "texts/texts.h"
-#include "tools/actions.h"
+#include "tools/render_args.h"
+#include "tools/render_run.h"
 
 namespace {
-int Usage() {
+int Usage(const std::string& error) {
     std::fprintf(
         stderr,
+        "plot3d-render: %s\n"
         "usage: plot3d-render [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]\n"
         "actions: text:TEXT Enter Esc F1 F2 F3 Left Right Up Down Home End PgUp PgDn\n"
-        "         Star Plus Minus Space Backspace ScrollLock mouse:X,Y[,BUTTONS]\n");
+        "         Star Plus Minus Space Backspace ScrollLock mouse:X,Y[,BUTTONS]\n",
+        error.c_str());
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     SelectTextsFromEnvironment(); // PLOT3D_LANG=en: the English texts
-    int arg = 1;
-    bool actualSize = false, raw = false;
-    int width = 1280, height = 0; // no height: the 4:3 shape
-    if (arg < argc && std::strcmp(argv[arg], "--raw") == 0) {
-        raw = true;
-        ++arg;
-    } else if (arg < argc && std::strcmp(argv[arg], "--1:1") == 0) {
-        actualSize = true;
-        ++arg;
-    } else if (arg + 1 < argc && std::strcmp(argv[arg], "--width") == 0) {
-        width = std::atoi(argv[arg + 1]);
-        arg += 2;
-        if (width < 4) return Usage();
-    } else if (arg + 1 < argc && std::strcmp(argv[arg], "--size") == 0) {
-        if (std::sscanf(argv[arg + 1], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)
-            return Usage();
-        arg += 2;
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    RenderRequest request;
+    std::string error;
+    if (!ParseRenderArguments(args, request, error)) return Usage(error);
+    const RenderRun run = RunRender(request);
+    if (const int status = JudgeRun(request, run, error); status != 0) {
+        std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
+        return status;
     }
-    if (argc - arg < 2) return Usage();
-    const char* out = argv[arg++];
-    std::vector<ScriptStep> script = Type(std::string(argv[arg++]) + "\r");
-    for (; arg < argc; ++arg) {
-        const auto steps = ParseAction(argv[arg]);
-        if (!steps) {
-            std::fprintf(stderr, "plot3d-render: unknown action %s\n", argv[arg]);
-            return Usage();
-        }
-        Add(script, *steps);
-    }
-    ResetProgramAndHost();
-    Scripted.RecordFlips = false;
-    RunScript(script);
     const Page& page = Graphics.Pages[Graphics.VisualPage];
-    if (raw) {
-        FILE* f = std::fopen(out, "wb");
-        if (!f || std::fwrite(page.data(), 1, page.size(), f) != page.size() ||
-            std::fclose(f) != 0) {
-            std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
-            return 1;
-        }
-        return 0;
-    }
-    const Picture picture = actualSize ? PictureOfPage(page, ScreenWidth, ScreenHeight)
-                            : height   ? PictureOfPage(page, width, height)
-                                       : PictureOfPage(page, width);
-    if (!WritePng(out, picture)) {
-        std::fprintf(stderr, "plot3d-render: cannot write %s\n", out);
+    const int written =
+        request.Shape == RenderRequest::Form::Raw
+            ? WriteOutputFile(request.Out, page)
+            : WritePng(request.Out, PictureOfPage(page, request.Width, request.Height));
+    if (written != 0) {
+        std::fprintf(stderr, "plot3d-render: cannot write %s: %s\n", request.Out.c_str(),
+                     std::strerror(written));
         return 1;
     }
     return 0;

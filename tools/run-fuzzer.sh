@@ -26,6 +26,7 @@ max_len() {
     rows) echo 320 ;;
     options) echo 256 ;;
     program) echo 640 ;;
+    render) echo 512 ;;
     *) echo 2048 ;;
   esac
 }

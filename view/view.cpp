@@ -2,7 +2,8 @@
 
 #include "input/mouse.h"
 #include "shell/graphics.h"
-#include "shell/shell.h"
+#include "shell/shell_state.h"
+#include "view/projection.h"
 #include "view/view.h"
 
 ViewStateRecord ViewState;
@@ -59,8 +60,9 @@ void ResetView() {
 
 std::int32_t ScreenX(double x, double y, double z) {
     const ViewStateRecord& v = ViewState;
-    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
-    const double t = (xs - v.XMin) * v.Hx + (ys - v.YMin) * v.Hy + zs * v.Hz;
+    double ys, t;
+    ScaleY(ys, y, v.Zoom, v.YMin);
+    SumAcross(t, XTerms(v, x).H, ys, v.Hy, ZTerms(v, z).H);
     std::int32_t r;
     if (!RoundToInt32(t, r)) return FarOff;
     return Add32(r, v.OffsetX);
@@ -68,8 +70,9 @@ std::int32_t ScreenX(double x, double y, double z) {
 
 std::int32_t ScreenY(double x, double y, double z) {
     const ViewStateRecord& v = ViewState;
-    const double xs = v.Zoom * x, ys = v.Zoom * y, zs = v.Zoom * z;
-    const double t = (ys - v.YMin) * v.Vy + (xs - v.XMin) * v.Vx + zs * v.Vz;
+    double ys, t;
+    ScaleY(ys, y, v.Zoom, v.YMin);
+    SumDown(t, XTerms(v, x).V, ys, v.Vy, ZTerms(v, z).V);
     std::int32_t r;
     if (!RoundToInt32(t, r)) return FarOff;
     return Add32(Sub32(v.MaxY, r), v.OffsetY);

@@ -64,7 +64,7 @@ enum class SurfaceProjection : std::uint8_t {
 };
 struct SurfacePathsRecord {
     SurfaceProjection Projection = SurfaceProjection::Best;
-    int Threads = 0;                 // threads that draw, the calling one included; 0: as pays
+    int Threads = 0; // threads that draw, the calling one included; 0: from the frame's cost
     long long ThreadedFrom = 100000; // meshes of fewer points stay on the calling thread
     int PartPoints = 0;              // most points drawn between two drawing ticks; 0: by cost
 };

@@ -1,5 +1,7 @@
 #include "host/scripted/scripted.h"
 
+#include "host/keymap.h"
+#include "input/mouse.h"
 #include "shell/host.h"
 #include "shell/shell.h"
 
@@ -10,10 +12,12 @@ void ApplyStep(const ScriptStep& s) {
     switch (s.What) {
     case ScriptStep::Kind::Key: BiosStoreKey(s.Key); break;
     case ScriptStep::Kind::Mouse:
-        if (Mouse.Installed) {
-            Mouse.X = s.X;
-            Mouse.Y = s.Y;
-            Mouse.ButtonWord = s.Buttons;
+        if (MouseDriverInstalled()) {
+            // The program reads the position as the driver's 16-bit words, in which -5 is
+            // 65531, beyond the right edge. Past an edge every position acts as the edge does,
+            // so the word, clamped to the screen, acts as the step's numbers always have.
+            ReportPointer(static_cast<std::uint16_t>(s.X), static_cast<std::uint16_t>(s.Y));
+            ReportButtons(s.Buttons);
         }
         break;
     case ScriptStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
@@ -30,10 +34,10 @@ void HostPoll(PollKind kind) {
     if (kind == PollKind::Mouse) {
         if (Scripted.Clicks > 0) {
             --Scripted.Clicks;
-            Mouse.ButtonWord = 1;
+            ReportButtons(1);
             Scripted.ClickReported = true;
         } else if (Scripted.ClickReported) {
-            Mouse.ButtonWord = 0;
+            ReportButtons(0);
             Scripted.ClickReported = false;
         }
         return;
@@ -57,8 +61,8 @@ void HostDrawingTick() {
     ++Scripted.DrawingTicks;
     if (Scripted.WatchDrawing) Scripted.WatchDrawing();
 }
-bool HostOpenScreen() {
-    return Scripted.DisplayAvailable;
+ScreenOpening HostOpenScreen() {
+    return {Scripted.DisplayAvailable, {}};
 }
 void HostCloseScreen() {}
 
@@ -74,6 +78,13 @@ void HostMovePointer(int, int) {}
 std::uint16_t HostMouseButtons() {
     ++Scripted.MouseResets;
     return Scripted.MouseButtonsReported;
+}
+
+std::string HostLoadHistory(std::size_t limit) {
+    return Scripted.History.size() <= limit ? Scripted.History : std::string();
+}
+void HostSaveHistory(const std::string& text) {
+    Scripted.History = text;
 }
 
 void ResetProgramAndHost() {
@@ -98,32 +109,7 @@ ScriptStep ScrollLockPress() {
 }
 
 Keystroke KeystrokeFor(char c) {
-    // Scan codes of the US layout: unshifted and shifted characters of each key.
-    static constexpr struct {
-        std::uint8_t Scan;
-        char Plain, Shifted;
-    } keys[] = {
-        {0x02, '1', '!'}, {0x03, '2', '@'},  {0x04, '3', '#'}, {0x05, '4', '$'}, {0x06, '5', '%'},
-        {0x07, '6', '^'}, {0x08, '7', '&'},  {0x09, '8', '*'}, {0x0A, '9', '('}, {0x0B, '0', ')'},
-        {0x0C, '-', '_'}, {0x0D, '=', '+'},  {0x10, 'q', 'Q'}, {0x11, 'w', 'W'}, {0x12, 'e', 'E'},
-        {0x13, 'r', 'R'}, {0x14, 't', 'T'},  {0x15, 'y', 'Y'}, {0x16, 'u', 'U'}, {0x17, 'i', 'I'},
-        {0x18, 'o', 'O'}, {0x19, 'p', 'P'},  {0x1A, '[', '{'}, {0x1B, ']', '}'}, {0x1E, 'a', 'A'},
-        {0x1F, 's', 'S'}, {0x20, 'd', 'D'},  {0x21, 'f', 'F'}, {0x22, 'g', 'G'}, {0x23, 'h', 'H'},
-        {0x24, 'j', 'J'}, {0x25, 'k', 'K'},  {0x26, 'l', 'L'}, {0x27, ';', ':'}, {0x28, '\'', '"'},
-        {0x29, '`', '~'}, {0x2B, '\\', '|'}, {0x2C, 'z', 'Z'}, {0x2D, 'x', 'X'}, {0x2E, 'c', 'C'},
-        {0x2F, 'v', 'V'}, {0x30, 'b', 'B'},  {0x31, 'n', 'N'}, {0x32, 'm', 'M'}, {0x33, ',', '<'},
-        {0x34, '.', '>'}, {0x35, '/', '?'},  {0x39, ' ', ' '},
-    };
-    switch (c) {
-    case '\r': return {Scan::Enter, Char::Enter};
-    case '\b': return {Scan::Backspace, Char::Backspace};
-    case '\x1b': return {Scan::Esc, Char::Esc};
-    case '\t': return {Scan::Tab, Char::Tab};
-    default: break;
-    }
-    for (const auto& k : keys)
-        if (k.Plain == c || k.Shifted == c) return {k.Scan, static_cast<std::uint8_t>(c)};
-    return {0, static_cast<std::uint8_t>(c)};
+    return {PlainKeystroke(UsKeyFor(c)).Scan, static_cast<std::uint8_t>(c)};
 }
 
 std::vector<ScriptStep> Type(std::string_view text) {

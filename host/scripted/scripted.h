@@ -5,13 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/host.h"
-#include "input/devices.h"
 #include "input/keycodes.h"
+#include "input/reports.h"
 #include "shell/graphics.h"
+#include "shell/host.h"
 
 struct ScriptStep {
     enum class Kind { Key, Mouse, ScrollLock } What;
@@ -32,6 +33,8 @@ struct ScriptedHostState {
     long FlipCount = 0; // page flips, recorded or not
     long DrawingTicks = 0;
     bool ScriptUsedUp = false;
+    // The formula history kept between runs: in memory, empty at a reset.
+    std::string History;
     // Clicks of the left button made while the program draws (tests make them from a watch).
     // As the real hosts do, each one is reported at one mouse poll, unless a flush of the
     // keyboard drops it first.

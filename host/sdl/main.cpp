@@ -8,24 +8,6 @@
 #include "shell/shell.h"
 #include "texts/texts.h"
 
-volatile std::sig_atomic_t QuitSignalled = 0;
-
-namespace {
-void NoteQuitSignal(int) {
-    QuitSignalled = 1;
-}
-} // namespace
-
-void CatchQuitSignals() {
-    struct sigaction a {};
-    a.sa_handler = NoteQuitSignal;
-    sigemptyset(&a.sa_mask);
-    a.sa_flags = SA_RESTART;
-    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &a, nullptr);
-    // SDL would put its own handlers in their place when the screen opens.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-}
-
 int main(int argc, char** argv) {
     CatchQuitSignals();
     SelectTextsFromEnvironment();  // PLOT3D_LANG=en: the English texts

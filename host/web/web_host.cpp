@@ -13,7 +13,6 @@
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
-#include "input/devices.h"
 #include "input/reports.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
@@ -135,7 +134,7 @@ void Yield(double ms) {
 }
 } // namespace
 
-bool HostOpenScreen() {
+ScreenOpening HostOpenScreen() {
     // The page looks keys up by name: line n names PcKey n.
     std::string names;
     for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
@@ -148,7 +147,7 @@ bool HostOpenScreen() {
     SelectTexts(Host.English ? TextLanguage::English : TextLanguage::Russian);
     Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
-    return true;
+    return {true, {}};
 }
 
 void HostCloseScreen() {
@@ -158,6 +157,17 @@ void HostVisualPageChanged() {}
 void HostMovePointer(int, int) {} // a page cannot move the pointer; the driver keeps the place
 std::uint16_t HostMouseButtons() {
     return 3;
+}
+
+// The formula history lasts as long as the page.
+namespace {
+std::string KeptHistory;
+}
+std::string HostLoadHistory(std::size_t limit) {
+    return KeptHistory.size() <= limit ? KeptHistory : std::string();
+}
+void HostSaveHistory(const std::string& text) {
+    KeptHistory = text;
 }
 
 void HostPoll(PollKind kind) {

@@ -11,6 +11,7 @@
 #include "host/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tools/actions.h"
 #if PLOT3D_E2E_PNG
 #include "tests/read_png.h"
 #endif
@@ -20,34 +21,44 @@ using namespace e2e;
 
 TEST_F(EndToEnd, TypedFormulaGivesTheScriptedFirstFrame) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame of sin x * cos z");
-    Keys("F3", {"F3"});
+    Keys({{"F3", "F3"}});
     TypeText("x^2/9 - z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("F3 with x^2/9 - z");
 }
 
 TEST_F(EndToEnd, KeypadGreyKeysAndScrollLock) {
     TypeText("x*z/5");
-    Keys("Return", {"Enter"});
-    Keys("KP_Left KP_Up KP_Home KP_Next", {"Left", "Up", "Home", "PgDn"}); // Num Lock off
+    Keys({{"Return", "Enter"}});
+    // Num Lock off: the keypad's arrows.
+    Keys({{"KP_Left", "Left"}, {"KP_Up", "Up"}, {"KP_Home", "Home"}, {"KP_Next", "PgDn"}});
     ExpectShowsScript("keypad with Num Lock off");
-    Keys("Num_Lock KP_Right KP_Down KP_Prior",
-         {"", "Right", "Down", "PgUp"}); // Num Lock on: digits
+    // Num Lock on: digits.
+    Keys({{"Num_Lock"}, {"KP_Right", "Right"}, {"KP_Down", "Down"}, {"KP_Prior", "PgUp"}});
     ExpectShowsScript("keypad with Num Lock on");
-    Keys("Num_Lock Left Down KP_Multiply KP_Add KP_Subtract KP_Subtract",
-         {"", "Left", "Down", "Star", "Plus", "Minus", "Minus"});
+    Keys({{"Num_Lock"},
+          {"Left", "Left"},
+          {"Down", "Down"},
+          {"KP_Multiply", "Star"},
+          {"KP_Add", "Plus"},
+          {"KP_Subtract", "Minus"},
+          {"KP_Subtract", "Minus"}});
     ExpectShowsScript("grey arrows and keypad operators");
-    Keys("minus asterisk plus", {}); // the main keyboard's minus, star and plus do nothing
-    Keys("Scroll_Lock Right Right KP_Prior", {"ScrollLock", "Right", "Right", "PgUp"});
+    // The main keyboard's minus, star and plus do nothing.
+    Keys({{"minus"}, {"asterisk"}, {"plus"}});
+    Keys({{"Scroll_Lock", "ScrollLock"},
+          {"Right", "Right"},
+          {"Right", "Right"},
+          {"KP_Prior", "PgUp"}});
     ExpectShowsScript("Scroll Lock turns Left and Right into shifts");
-    Keys("Scroll_Lock", {"ScrollLock"});
+    Keys({{"Scroll_Lock", "ScrollLock"}});
 }
 
 TEST_F(EndToEnd, MenuBarInvertAndExit) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     MoveTo(100, 0);
     ExpectShowsScript("menu bar at the top line");
     Click(30, 3);
@@ -61,24 +72,24 @@ TEST_F(EndToEnd, MenuBarInvertAndExit) {
 
 TEST_F(EndToEnd, HelpOptionsAndInput) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
-    Keys("F1", {"F1"});
+    Keys({{"Return", "Enter"}});
+    Keys({{"F1", "F1"}});
     ExpectShowsScript("Help window");
     MoveTo(100, 100); // out of the window: it closes
     ExpectShowsScript("Help closed by the pointer");
-    Keys("F2 space", {"F2", "Space"});
+    Keys({{"F2", "F2"}, {"space", "Space"}});
     TypeText("0.3");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("Options after an edit");
-    Keys("Escape", {"Esc"});
+    Keys({{"Escape", "Esc"}});
     ExpectShowsScript("denser mesh after Options");
-    Keys("F3", {"F3"});
+    Keys({{"F3", "F3"}});
     ExpectShowsScript("formula window over the picture");
 }
 
 TEST_F(EndToEnd, CloseButtonInTheMiddleOfADialogEndsWithZero) {
     TypeText("x");
-    Keys("Return F2", {"Enter", "F2"});
+    Keys({{"Return", "Enter"}, {"F2", "F2"}});
     ExpectShowsScript("Options window");
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
@@ -86,27 +97,87 @@ TEST_F(EndToEnd, CloseButtonInTheMiddleOfADialogEndsWithZero) {
 
 TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     TypeText("x*z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame");
+    const std::vector<int> lastFrame = Expected();
     // The smallest steps the Options window takes: a frame of millions of millions of points.
-    Shell("xdotool key --delay 40 F2 space");
-    Shell("xdotool type --delay 40 .00001");
-    Shell("xdotool key --delay 40 Return Down space");
-    Shell("xdotool type --delay 40 .00001");
-    Shell("xdotool key --delay 40 Return Escape");
-    std::this_thread::sleep_for(300ms);
-    // While it draws, the window still shows the last frame and takes events.
-    ExpectShows(Expected(), "the last frame during the long one");
-    Shell("xdotool key Scroll_Lock");
+    Keys({{"F2", "F2"}, {"space", "Space"}});
+    TypeText(".00001");
+    Keys({{"Return", "Enter"}, {"Down", "Down"}, {"space", "Space"}});
+    TypeText(".00001");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("Options with the smallest steps");
+    // Esc closes the window and starts the long frame (the scripted host is not given it: it
+    // would draw the frame). Once the window shows the last frame again, the program is in it.
+    Shell("xdotool key Escape");
+    ExpectShows(lastFrame, "the last frame as the long one starts", 20s);
+    // A busy program that did not answer would leave the picture as it was laid out before:
+    // only one that takes the resize in the middle of the frame lays it out anew.
+    Shell("xdotool windowsize --sync " + Window + " 1000 700");
+    ExpectShows(lastFrame, "the last frame in the window resized during the long one", 20s);
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
+}
+
+// The wheel: a notch up is Size+, a notch down Size-, and neither types into a text field.
+TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    MoveTo(320, 100);
+    for (const auto& [button, action] : {std::pair{"4", "Plus"}, {"5", "Minus"}, {"5", "Minus"}}) {
+        Shell(std::string("xdotool click ") + button);
+        Add(Script, *ParseAction(action));
+        ExpectShowsScript(std::string("a notch with button ") + button);
+    }
+    Keys({{"F3", "F3"}});
+    Shell("xdotool click 4 click 5");
+    TypeText("x");
+    ExpectShowsScript("the formula window takes nothing from the wheel");
+}
+
+// A button held while the window loses the keyboard counts as released: the zone it holds
+// stops repeating, although the button is still down.
+TEST_F(EndToEnd, FocusLossReleasesAHeldButton) {
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}});
+    MoveTo(620, 100); // the right edge: Right, again and again while held
+    const std::vector<int> before = Capture(Window);
+    Shell("xdotool mousedown 1");
+    // Held past the repeat delay: the picture turns.
+    std::vector<int> turning = before;
+    for (int i = 0; i < 200 && turning == before; ++i) {
+        std::this_thread::sleep_for(25ms);
+        turning = Capture(Window);
+    }
+    ASSERT_NE(turning, before) << "the held button did not turn the picture";
+    ASSERT_TRUE(FocusNothing());
+    // Once the window has heard of it, the picture stays: two captures a second apart (many
+    // repeat intervals) are the same.
+    std::vector<int> now = Capture(Window);
+    bool still = false;
+    for (int i = 0; i < 10 && !still; ++i) {
+        std::this_thread::sleep_for(1000ms);
+        const std::vector<int> last = now;
+        now = Capture(Window);
+        still = now == last;
+    }
+    EXPECT_TRUE(still) << "the picture goes on turning after the focus went";
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(FocusWindow(Window));
+    Shell("xdotool key KP_Multiply"); // the program still answers
+    std::vector<int> mirrored = now;
+    for (int i = 0; i < 400 && mirrored == now; ++i) {
+        std::this_thread::sleep_for(25ms);
+        mirrored = Capture(Window);
+    }
+    EXPECT_NE(mirrored, now) << "the program does not answer a key after the focus came back";
 }
 
 // The picture fills every shape the window takes, and the pointer finds the same cells: the
 // layout follows the window's real size at every showing.
 TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     // Shapes whose picture keeps a window pixel for every screen pixel (at least 640 x 200):
     // the screenshot is read at the centres of the screen pixels' cells.
     for (const char* size : {"1000 700", "701 900", "1279 500", "641 481"}) {
@@ -117,10 +188,10 @@ TEST_F(EndToEnd, ResizesAndFullScreenKeepThePictureWhole) {
     ExpectShowsScript("Invert clicked in a resized window");
     MoveTo(100, 100);
     // Alt+Enter without a window manager: the whole display, then the window as it was.
-    Keys("alt+Return", {""});
+    Keys({{"alt+Return"}});
     EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
               "  Geometry: 1280x1024\n");
-    Keys("alt+Return", {""});
+    Keys({{"alt+Return"}});
     EXPECT_EQ(Shell("xdotool getwindowgeometry " + Window + " | grep Geometry"),
               "  Geometry: 641x481\n");
     Click(30, 3);
@@ -161,7 +232,7 @@ class WindowManagerEndToEnd : public EndToEnd {
 
 TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     ExpectShowsScript("first frame in a framed window");
     AltEnter(1280, 1024, "full screen under a window manager");
     AltEnter(1000, 700, "the window again after full screen");
@@ -182,6 +253,34 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     AltEnter(641, 481, "the resized window again after full screen");
 }
 
+// With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
+// window surface, and the GL libraries are never loaded into the program.
+class AutomaticPresent : public EndToEnd {
+  protected:
+    std::string Asked;
+    void SetUp() override {
+        if (const char* p = std::getenv("PLOT3D_PRESENT")) Asked = p;
+        unsetenv("PLOT3D_PRESENT");
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        if (!Asked.empty()) setenv("PLOT3D_PRESENT", Asked.c_str(), 1);
+    }
+};
+
+TEST_F(AutomaticPresent, SoftwareGlIsNeverLoaded) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("first frame through the automatic path");
+    std::ifstream maps("/proc/" + std::to_string(Program) + "/maps");
+    std::string gl;
+    for (std::string line; std::getline(maps, line);)
+        for (const char* library : {"libGL", "libEGL", "_dri.so", "libLLVM", "libgallium"})
+            if (line.find(library) != std::string::npos) gl = line;
+    EXPECT_EQ(gl, "") << "a GL library is loaded";
+}
+
 // The title tells the formula as typed, and Scroll mode however it was set.
 TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     auto title = [&] {
@@ -196,9 +295,9 @@ TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
     };
     EXPECT_EQ(Shell("xdotool getwindowname " + Window), "plot3d\n");
     TypeText("x^2 /  9");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9");
-    Keys("Scroll_Lock", {"ScrollLock"});
+    Keys({{"Scroll_Lock", "ScrollLock"}});
     EXPECT_EQ(title(), "plot3d \u2014 x^2 /  9 \u2014 Scroll");
     Click(300, 3); // the menu's "Scroll" turns it off again
     MoveTo(100, 100);
@@ -210,15 +309,17 @@ TEST_F(EndToEnd, TitleShowsTheFormulaAndScrollMode) {
 class SavingEndToEnd : public EndToEnd {
   protected:
     std::string Folder;
+    std::string RunPictures; // the run's own pictures folder, back after the test
     void SetUp() override {
         char tmpl[] = "/tmp/plot3d-e2e-pictures-XXXXXX";
         Folder = mkdtemp(tmpl);
+        if (const char* p = std::getenv("XDG_PICTURES_DIR")) RunPictures = p;
         setenv("XDG_PICTURES_DIR", Folder.c_str(), 1);
         EndToEnd::SetUp();
     }
     void TearDown() override {
         EndToEnd::TearDown();
-        unsetenv("XDG_PICTURES_DIR");
+        setenv("XDG_PICTURES_DIR", RunPictures.c_str(), 1);
         chmod(Folder.c_str(), 0755);
         Shell("rm -rf " + Folder);
     }
@@ -240,8 +341,12 @@ class SavingEndToEnd : public EndToEnd {
 
 TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
 #if PLOT3D_E2E_PNG
+    Shell("xdotool windowsize --sync " + Window + " 1280 960");
+    ASSERT_TRUE(WaitForSize(Window, 1280, 960));
     TypeText("sin x * cos z");
-    Keys("Return F12", {"Enter", ""}); // F12 reaches no program key
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("the frame to save");
+    Keys({{"F12"}}); // F12 reaches no program key
     const std::string title = WaitForTitle("plot3d \u2014 saved ");
     const std::string prefix = "plot3d \u2014 saved " + Folder + "/plot3d-";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -256,6 +361,23 @@ TEST_F(SavingEndToEnd, F12SavesTheShownFrameAsAPng) {
     EXPECT_EQ(saved.Width, 1280);
     EXPECT_EQ(saved.Height, 960);
     EXPECT_TRUE(saved.Rgb == want.Rgb) << "the saved picture is not the shown frame";
+    // And it is the window of its size, pixel for pixel: one scaling rule on every path.
+    Picture window;
+    ASSERT_TRUE(CaptureWindow(Window, window));
+    ASSERT_EQ(window.Width, saved.Width);
+    ASSERT_EQ(window.Height, saved.Height);
+    int differ = 0;
+    for (std::size_t i = 0; i < saved.Rgb.size(); i += 3)
+        differ += !std::equal(&saved.Rgb[i], &saved.Rgb[i] + 3, &window.Rgb[i]);
+    EXPECT_EQ(differ, 0) << "pixels of the saved picture differ from the window's";
+    // A size where a scaler of its own would pick other columns now and then.
+    Shell("xdotool windowsize --sync " + Window + " 1000 750");
+    ASSERT_TRUE(WaitForSize(Window, 1000, 750));
+    ExpectShowsScript("the frame in a window of 1000 x 750");
+    const Picture small = PictureOfPage(page, 1000);
+    ASSERT_TRUE(CaptureWindow(Window, window));
+    EXPECT_TRUE(window.Width == 1000 && window.Height == 750 && window.Rgb == small.Rgb)
+        << "the window of 1000 x 750 is not the picture of that size";
     // Two seconds later the title tells the formula again.
     std::this_thread::sleep_for(2200ms);
     EXPECT_EQ(Title(), "plot3d \u2014 sin x * cos z");
@@ -277,13 +399,71 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
         EndToEnd::SetUp();
     }
     TypeText("x*z");
-    Keys("Return F12", {"Enter", ""});
+    Keys({{"Return", "Enter"}, {"F12"}});
     const std::string title = WaitForTitle("plot3d \u2014 the picture could not be saved in ");
     EXPECT_EQ(title.rfind("plot3d \u2014 the picture could not be saved in " + folder, 0), 0u)
         << title;
-    Keys("KP_Multiply", {"Star"});
+    Keys({{"KP_Multiply", "Star"}});
     ExpectShowsScript("the program goes on after a failed save");
     EXPECT_EQ(Shell("ls -A " + Folder), "");
+}
+
+// A burst of presses: each one saves a picture of its own.
+TEST_F(SavingEndToEnd, EveryPressOfABurstSavesAPicture) {
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    std::string keys;
+    for (int i = 0; i < 50; ++i) keys += " F12";
+    Shell("xdotool key --delay 20" + keys);
+    std::string count;
+    for (int i = 0; i < 600 && count != "50\n"; ++i) {
+        std::this_thread::sleep_for(100ms);
+        count = Shell("ls " + Folder + " | grep -c '^plot3d-.*\\.png$'");
+    }
+    EXPECT_EQ(count, "50\n");
+}
+
+// An xdg-user-dir that never answers holds neither F12 nor the close that follows it.
+class SlowLookupEndToEnd : public EndToEnd {
+  protected:
+    std::string Dir, SavedPath, SavedHome;
+    void SetUp() override {
+        char tmpl[] = "/tmp/plot3d-e2e-lookup-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        mkdir((Dir + "/Pictures").c_str(), 0755);
+        mkdir((Dir + "/bin").c_str(), 0755);
+        std::ofstream(Dir + "/bin/xdg-user-dir")
+            << "#!/bin/sh\necho $$ > " << Dir << "/pid\nexec sleep 60\n";
+        chmod((Dir + "/bin/xdg-user-dir").c_str(), 0755);
+        SavedPath = std::getenv("PATH");
+        SavedHome = std::getenv("HOME") ? std::getenv("HOME") : "/";
+        setenv("PATH", (Dir + "/bin:" + SavedPath).c_str(), 1);
+        setenv("HOME", Dir.c_str(), 1);
+        unsetenv("XDG_PICTURES_DIR");
+        EndToEnd::SetUp();
+    }
+    void TearDown() override {
+        EndToEnd::TearDown();
+        setenv("PATH", SavedPath.c_str(), 1);
+        setenv("HOME", SavedHome.c_str(), 1);
+        int tool = 0;
+        std::ifstream(Dir + "/pid") >> tool;
+        if (tool > 0) kill(tool, SIGKILL);
+        Shell("rm -rf " + Dir);
+    }
+};
+
+TEST_F(SlowLookupEndToEnd, F12AndCloseAreNotHeldByTheLookup) {
+    TypeText("x");
+    Keys({{"Return", "Enter"}, {"F12"}});
+    std::string saved;
+    for (int i = 0; i < 200 && saved.empty(); ++i) {
+        std::this_thread::sleep_for(50ms);
+        saved = Shell("ls " + Dir + "/Pictures");
+    }
+    EXPECT_NE(saved, "") << "no picture in ~/Pictures";
+    CloseWindow();
+    EXPECT_EQ(WaitExit(10s), 0) << "the close waited for the tool";
 }
 
 TEST_F(EndToEnd, ABurstTypedWhileTheProgramIsHeldUpArrivesWhole) {
@@ -321,7 +501,7 @@ TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
 
     StartProgram();
     TypeText("sin x * cos z");
-    Keys("Return", {"Enter"});
+    Keys({{"Return", "Enter"}});
     kill(Program, signal);
     EXPECT_EQ(WaitExit(), 0) << "waiting for a command";
 }
@@ -345,9 +525,11 @@ class GermanLayout : public EndToEnd {
 
 TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
     TypeText("x");
-    Keys("ISO_Level3_Shift+q ISO_Level3_Shift+8 ISO_Level3_Shift+9 ISO_Level3_Shift+ssharp",
-         {"text:@", "text:[", "text:]", "text:\\"});
-    Keys("alt+q alt+8", {"", ""});
+    Keys({{"ISO_Level3_Shift+q", "text:@"},
+          {"ISO_Level3_Shift+8", "text:["},
+          {"ISO_Level3_Shift+9", "text:]"},
+          {"ISO_Level3_Shift+ssharp", "text:\\"}});
+    Keys({{"alt+q"}, {"alt+8"}});
 }
 
 TEST(Terminal, ArgumentBannerAndNoDisplay) {

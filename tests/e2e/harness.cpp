@@ -29,6 +29,7 @@ constexpr auto WindowSettles = 300ms;
 
 ::Display* X = nullptr; // the harness's own connection
 std::string Name;
+std::string RunFolder; // the run's temporary folder
 int XErrors = 0;
 
 int CountXError(::Display*, XErrorEvent*) {
@@ -64,9 +65,12 @@ class XServer : public testing::Environment {
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        Server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                        "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                       SIGTERM, true, fds[1]);
+        // The screen PLOT3D_E2E_SCREEN names (WxHxDEPTH), 1280 x 1024 unless it is set.
+        const char* screen = std::getenv("PLOT3D_E2E_SCREEN");
+        Server =
+            Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   screen && *screen ? screen : "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  SIGTERM, true, fds[1]);
         close(fds[1]);
         std::string number;
         const auto deadline = Clock::now() + 60s;
@@ -88,11 +92,22 @@ class XServer : public testing::Environment {
         }
         ASSERT_NE(X, nullptr) << "cannot connect to Xvfb on " << Name;
         XSetErrorHandler(CountXError);
+        // The run's own folder: what the program saves (a picture on F12) goes there, never
+        // into the working folder or the user's home.
+        char tmpl[] = "/tmp/plot3d-e2e-run-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        RunFolder = tmpl;
+        mkdir((RunFolder + "/pictures").c_str(), 0755);
+        setenv("XDG_PICTURES_DIR", (RunFolder + "/pictures").c_str(), 1);
+        // The formula history likewise (each start of the fixture gets a folder of its own).
+        mkdir((RunFolder + "/state").c_str(), 0700);
+        setenv("XDG_STATE_HOME", (RunFolder + "/state").c_str(), 1);
     }
     void TearDown() override {
         if (X) XCloseDisplay(X);
         X = nullptr;
         EndChild(Server, SIGTERM);
+        if (!RunFolder.empty()) Shell("rm -rf '" + RunFolder + "'");
     }
 
   private:
@@ -194,6 +209,15 @@ bool FocusWindow(const std::string& window) {
     int revert = 0;
     XGetInputFocus(X, &focus, &revert);
     return focus == w;
+}
+
+bool FocusNothing() {
+    if (!Trapped([&] { return XSetInputFocus(X, None, RevertToNone, CurrentTime) != 0; }))
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(X, &focus, &revert);
+    return focus == None;
 }
 
 bool WindowSize(const std::string& window, int& w, int& h) {
@@ -321,12 +345,12 @@ std::pair<int, int> CellCentre(int w, int h, int x, int y) {
             ry + static_cast<int>((y + 0.5) * dh / ScreenHeight)};
 }
 
-std::vector<int> Capture(const std::string& window) {
+bool CaptureWindow(const std::string& window, Picture& picture) {
     const ::Window w = WindowId(window);
-    std::vector<int> screen;
+    picture = {};
     XWindowAttributes a{};
     if (!Trapped([&] { return XGetWindowAttributes(X, w, &a) != 0; }) || a.map_state != IsViewable)
-        return screen;
+        return false;
     XImage* image = nullptr;
     if (!Trapped([&] {
             image = XGetImage(X, w, 0, 0, static_cast<unsigned>(a.width),
@@ -334,7 +358,7 @@ std::vector<int> Capture(const std::string& window) {
             return image != nullptr;
         })) {
         if (image) XDestroyImage(image);
-        return screen;
+        return false;
     }
     auto channel = [](unsigned long v, unsigned long mask) {
         int shift = 0;
@@ -342,24 +366,42 @@ std::vector<int> Capture(const std::string& window) {
             mask >>= 1;
             ++shift;
         }
-        return static_cast<std::uint32_t>((v >> shift) & 0xFF);
+        return static_cast<std::uint8_t>((v >> shift) & 0xFF);
     };
     const unsigned long red = image->red_mask ? image->red_mask : 0xFF0000,
                         green = image->green_mask ? image->green_mask : 0xFF00,
                         blue = image->blue_mask ? image->blue_mask : 0xFF;
+    picture.Width = a.width;
+    picture.Height = a.height;
+    picture.Rgb.resize(static_cast<std::size_t>(a.width) * a.height * 3);
+    std::uint8_t* p = picture.Rgb.data();
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long v = XGetPixel(image, x, y);
+            *p++ = channel(v, red);
+            *p++ = channel(v, green);
+            *p++ = channel(v, blue);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+std::vector<int> Capture(const std::string& window) {
+    std::vector<int> screen;
+    Picture picture;
+    if (!CaptureWindow(window, picture)) return screen;
     screen.resize(ScreenWidth * ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
-            const auto [px, py] = CellCentre(a.width, a.height, x, y);
-            const unsigned long v = XGetPixel(image, px, py);
-            const std::uint32_t rgb =
-                (channel(v, red) << 16) | (channel(v, green) << 8) | channel(v, blue);
+            const auto [px, py] = CellCentre(picture.Width, picture.Height, x, y);
+            const std::uint8_t* c =
+                &picture.Rgb[(static_cast<std::size_t>(py) * picture.Width + px) * 3];
+            const std::uint32_t rgb = std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
             int index = -1;
-            for (int c = 0; c < 16; ++c)
-                if (EgaPalette[c] == rgb) index = c;
+            for (int i = 0; i < 16; ++i)
+                if (EgaPalette[i] == rgb) index = i;
             screen[y * ScreenWidth + x] = index;
         }
-    XDestroyImage(image);
     return screen;
 }
 
@@ -405,6 +447,13 @@ void EndToEnd::SpawnProgram(const std::vector<std::string>& args) {
     Script.clear();
     std::vector<std::string> argv{PLOT3D_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
+    std::string state = StateHome;
+    if (state.empty()) {
+        static int starts = 0;
+        state = RunFolder + "/state-" + std::to_string(++starts);
+        mkdir(state.c_str(), 0700);
+    }
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
     Program = Spawn(argv, SIGKILL, false);
     ASSERT_GT(Program, 0);
 }
@@ -432,22 +481,15 @@ bool EndToEnd::Refind() {
     return true;
 }
 
-void EndToEnd::Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions) {
-    std::vector<std::string> keys;
-    for (std::size_t at = 0; at < xdotoolKeys.size();) {
-        const std::size_t end = std::min(xdotoolKeys.find(' ', at), xdotoolKeys.size());
-        if (end > at) keys.push_back(xdotoolKeys.substr(at, end - at));
-        at = end + 1;
-    }
-    ASSERT_TRUE(actions.empty() || actions.size() == keys.size()) << xdotoolKeys;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        Shell("xdotool key " + keys[i]);
-        if (!actions.empty() && !actions[i].empty()) {
-            const auto steps = ParseAction(actions[i]);
-            ASSERT_TRUE(steps) << actions[i];
+void EndToEnd::Keys(std::initializer_list<KeyStep> keys) {
+    for (const KeyStep& k : keys) {
+        Shell("xdotool key " + k.Key);
+        if (!k.Action.empty()) {
+            const auto steps = ParseAction(k.Action);
+            ASSERT_TRUE(steps) << k.Action;
             Add(Script, *steps);
         }
-        ExpectShowsScript("after " + keys[i]);
+        ExpectShowsScript("after " + k.Key);
         if (HasFailure()) return; // the keys after it would only fail too, each after a wait
     }
 }

@@ -13,9 +13,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "host/picture.h"
 #include "host/scripted/scripted.h"
 
 #ifndef PLOT3D_BINARY
@@ -49,6 +51,8 @@ const std::string& DisplayName();
 std::string FindWindow(pid_t pid, std::chrono::milliseconds timeout = 20s);
 // Gives the window the keyboard focus and checks that it has it.
 bool FocusWindow(const std::string& window);
+// Takes the keyboard focus from every window, as a switch to another program does.
+bool FocusNothing();
 // The window's size in pixels; false when it cannot be read.
 bool WindowSize(const std::string& window, int& w, int& h);
 
@@ -68,6 +72,10 @@ bool WaitManaged(const std::string& window, std::chrono::milliseconds timeout = 
 // screen fills the largest centred 4:3 rectangle, as the SDL host draws it.
 std::pair<int, int> CellCentre(int w, int h, int x, int y);
 
+// The window's pixels as the X server holds them (what xwd reads); false when the window
+// could not be captured.
+bool CaptureWindow(const std::string& window, Picture& picture);
+
 // The window's picture reduced to the 640 x 200 screen: the colour at the centre of each
 // screen pixel's cell, as a palette index (-1 for a colour outside the palette). Empty when the
 // window could not be captured.
@@ -80,6 +88,14 @@ std::vector<int> ScriptedFrame(const std::vector<ScriptStep>& script);
 // A picture of a 640 x 200 page for a failure report, in the build's e2e-failures folder.
 void Dump(const std::vector<int>& page, std::string name);
 
+// A real key (an xdotool key name, with its modifiers: "alt+Return") and the same key for the
+// scripted host in the words of tools/actions.h; no action where the scripted host is given
+// nothing for it (Num Lock, or a key that reaches no command).
+struct KeyStep {
+    std::string Key;
+    std::string Action = {};
+};
+
 // The real program in its window, with the script that the scripted host is given for the same
 // input.
 class EndToEnd : public testing::Test {
@@ -87,6 +103,10 @@ class EndToEnd : public testing::Test {
     pid_t Program = 0;
     std::string Window;
     std::vector<ScriptStep> Script;
+    // The program's XDG_STATE_HOME (where it keeps the formula history). Empty: every start
+    // gets a new empty folder of the run's own, so that no start recalls another's formulas,
+    // as the scripted host recalls none.
+    std::string StateHome;
 
     // Starts the program and waits for its window (override to start it otherwise).
     void SetUp() override;
@@ -100,11 +120,10 @@ class EndToEnd : public testing::Test {
     // Finds the window again (it may have been re-created) and focuses it.
     bool Refind();
 
-    // Real key presses (xdotool key names, blank-separated), and the same steps for the
-    // scripted host (`actions` in the words of tools/actions.h; empty: none for that key).
-    // After each key the window must show what the scripted host shows: the next key is sent
-    // only then, since keys typed while a frame is drawn are dropped.
-    void Keys(const std::string& xdotoolKeys, const std::vector<std::string>& actions);
+    // Real key presses, one at a time, each with the steps it gives the scripted host. After
+    // each key the window must show what the scripted host shows: the next key is sent only
+    // then, since keys typed while a frame is drawn are dropped.
+    void Keys(std::initializer_list<KeyStep> keys);
     void TypeText(const std::string& text);
     void MoveTo(int x, int y);
     void Click(int x, int y);

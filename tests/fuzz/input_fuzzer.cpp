@@ -3,7 +3,8 @@
 // keys reach the program: the host's key queue, and the BIOS keystroke buffer that the queue
 // fills at every poll and the program empties.
 //
-// Input: operations, one byte each with the bytes they take after it:
+// Input: operations, one byte each with the bytes they take after it (the byte's value modulo
+// 8 below F0h; F0h and up: 8 for odd values, 9 for even):
 //   0: a key press (key, modifier bits, a code point's three bytes), translated and, when it
 //      reports a keystroke, queued as the hosts queue it;  1: the program takes a keystroke,
 //      if one waits;  2: a flush (the program drops every keystroke, the host its queue);
@@ -15,15 +16,22 @@
 // The queue and the buffer are checked against plain queues of 256 and 15 places: nothing is
 // lost below those, nothing comes out of order. The decoder is checked against a strict
 // decoder on well-formed UTF-8.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "formula/formula.h"
 #include "host/keymap.h"
 #include "host/keyqueue.h"
+#include "host/letterbox.h"
+#include "host/title.h"
 #include "input/devices.h"
+#include "shell/graphics.h"
 #include "texts/cp866.h"
 
 namespace {
@@ -112,10 +120,77 @@ void CheckTranslation(PcKey key, KeyModifiers m, const BiosKey& k) {
         if (o.Reported) Check(o.Key.Scan == k.Key.Scan);
     }
 }
+// The screen pixel under the centre of output pixel i, when `out` output pixels show `in`
+// screen pixels: k with k * out <= (i + 1/2) * in < (k + 1) * out, found by walking up from
+// the one before (`k`).
+int Under(int i, int out, int in, int k) {
+    while (2LL * (k + 1) * out <= (2LL * i + 1) * in) ++k;
+    return k;
+}
+
+// The letterbox of a w x h output: inside it, of the 4:3 shape (as near as whole pixels go),
+// centred, and as large as fits; and the page scaled into it, pixel by pixel by the rule (a
+// small output only: every pixel is checked).
+void CheckLetterbox(int w, int h, std::uint8_t pattern) {
+    const Letterbox r = LetterboxFor(w, h);
+    const int ow = std::max(w, 1), oh = std::max(h, 1);
+    Check(r.W >= 1 && r.H >= 1 && r.X >= 0 && r.Y >= 0);
+    Check(r.X + r.W <= ow && r.Y + r.H <= oh);
+    Check(r.X == (ow - r.W) / 2 && r.Y == (oh - r.H) / 2);
+    // The full width with its 3/4, or the full height with its 4/3.
+    Check((r.W == ow && r.H == std::max(ow * 3 / 4, 1)) ||
+          (r.H == oh && r.W == std::max(oh * 4 / 3, 1) && ow * 3 / 4 > oh));
+    if (static_cast<long long>(w) * h > 300000 || w <= 0 || h <= 0) return;
+    static Page page;
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<std::uint8_t>((i * (pattern | 1) >> (pattern & 7)) ^ pattern);
+    std::array<std::uint32_t, 16> palette;
+    for (int c = 0; c < 16; ++c) palette[c] = 0x1000000u * static_cast<std::uint32_t>(c + 1);
+    const std::uint32_t black = 0xB1ACB1AC, beyond = 0x5A5A5A5A;
+    const int pitch = w + (pattern & 3);
+    static std::vector<std::uint32_t> out;
+    out.assign(static_cast<std::size_t>(pitch) * h, beyond);
+    ScalePage(page.data(), palette.data(), black, out.data(), w, h, pitch);
+    std::vector<int> columns(static_cast<std::size_t>(r.W));
+    for (int x = 0, k = 0; x < r.W; ++x) columns[x] = k = Under(x, r.W, ScreenWidth, k);
+    for (int y = 0, sy = 0; y < h; ++y) {
+        const bool inside = y >= r.Y && y < r.Y + r.H;
+        if (inside) sy = Under(y - r.Y, r.H, ScreenHeight, sy);
+        const std::uint32_t* row = out.data() + static_cast<std::size_t>(y) * pitch;
+        for (int x = 0; x < w; ++x) {
+            const bool in = inside && x >= r.X && x < r.X + r.W;
+            Check(
+                row[x] ==
+                (in ? palette[page[static_cast<std::size_t>(sy) * ScreenWidth + columns[x - r.X]] &
+                              15]
+                    : black));
+        }
+        for (int x = w; x < pitch; ++x) Check(row[x] == beyond);
+    }
+}
+
+// The title: "plot3d", then " — " and the formula as typed while one is in force, then
+// " — Scroll" while Scroll Lock is on; and a passing note in place of the rest.
+void CheckTitle() {
+    std::string want = "plot3d";
+    if (Formula.TokenCount != 0) want += " \u2014 " + FormulaText;
+    if (Bios.Flags & ScrollLockBit) want += " \u2014 Scroll";
+    const std::string title = CurrentWindowTitle();
+    Check(title == want);
+    for (std::size_t at = 0; at < title.size();) {
+        char32_t cp = 0;
+        const int n = StrictUtf8(title, at, cp);
+        Check(n > 0);
+        at += static_cast<std::size_t>(n);
+    }
+    Check(NoteTitle(FormulaText) == "plot3d \u2014 " + FormulaText);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bios = {};
+    ResetFormulaState();
+    FormulaText.clear();
     Queue.Forget();
     Queued.clear();
     Waiting.clear();
@@ -130,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return cp << 8 | next();
     };
     while (i < size) {
-        switch (next() % 8) {
+        const std::uint8_t op = next();
+        switch (op < 0xF0 ? op % 8 : 8 + (op + 1) % 2) {
         case 0: {
             const PcKey key = anyKey();
             const KeyModifiers m = Modifiers(next());
@@ -201,7 +277,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 6: Deliver(); break;
-        default: {
+        case 8: {
+            const int w = next() | next() << 8, h = next() | next() << 8;
+            CheckLetterbox(w, h, next());
+            break;
+        }
+        case 9: {
+            // What the formula window takes: up to 35 characters from space to z.
+            const std::size_t n = std::min<std::size_t>({std::size_t{next()}, size - i, std::size_t{35}});
+            std::string text(reinterpret_cast<const char*>(data + i), n);
+            i += n;
+            for (char& c : text) c = static_cast<char>(32 + static_cast<unsigned char>(c) % 91);
+            CompiledFormula compiled;
+            if (CompileFormula(text, compiled)) {
+                InstallFormula(compiled);
+                FormulaText = text;
+            }
+            break;
+        }
+        case 7: {
             const PcKey key = anyKey();
             const KeyModifiers m = Modifiers(next());
             const char32_t text = codePoint(), own = codePoint();
@@ -220,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         }
         CheckCounts();
+        CheckTitle();
     }
     return 0;
 }

@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Scripted.Script = script;
     try {
-        OptionsDialog(Settings);
+        OptionsDialog();
         Check(model.Closed);
         Check(std::memcmp(page.data(), before.data(), page.size()) == 0);
         Check(Graphics.Colour == 15);

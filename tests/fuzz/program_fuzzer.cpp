@@ -2,11 +2,13 @@
 // Scroll Lock presses through the scripted host, with the promises the monkey test watches
 // (tests/promises.h) checked at every poll and at the end of the run.
 //
-// Input: one byte choosing the formula typed first (or none), then steps of one to four
-// bytes. Step byte b: below 60h a key from a table (command keys, digits, the letters and
-// operators of formulas); 60h to BFh a mouse state (two more bytes: a place on the menu line,
-// an edge zone or anywhere, and the buttons); C0h to EFh a Scroll Lock press; F0h and up any
-// scan and character code (two more bytes). At most 200 steps are taken.
+// Input: one byte choosing, with its low four bits, the formula typed first (or none) and,
+// with its high four, the drawing path (tests/fuzz/paths.h: the projection, three threads, a
+// part size of 37 points), then steps of one to four bytes. Step byte b: below 60h a key from a
+// table (command keys, digits, the letters and operators of formulas); 60h to BFh a mouse state
+// (two more bytes: a place on the menu line, an edge zone or anywhere, and the buttons); C0h to EFh
+// a Scroll Lock press; F0h and up any scan and character code (two more bytes). At most 200 steps
+// are taken.
 //
 // The work of one input is bounded: a run ends (as if the window were closed) at the first
 // poll from which the next frame would have more than 60,000 mesh points (the Options window
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/paths.h"
 #include "tests/promises.h"
 
 namespace {
@@ -64,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DrawnPoints = 0;
     SurfacePoints = 0;
     std::vector<ScriptStep> script;
-    if (data[0] < std::size(Formulas) * 2 && data[0] % 2 == 0)
-        script = Type(std::string(Formulas[data[0] / 2]) + "\r");
+    const std::uint8_t formula = data[0] & 15, path = data[0] >> 4;
+    if (formula < std::size(Formulas) * 2 && formula % 2 == 0)
+        script = Type(std::string(Formulas[formula / 2]) + "\r");
+    ChooseSurfacePaths(static_cast<std::uint8_t>((path & 7) | (path & 8 ? 3 << 3 : 0)));
     for (std::size_t i = 1; i < size && script.size() < MaxSteps;) {
         const std::uint8_t b = data[i];
         auto next = [&](std::size_t k) { return i + k < size ? data[i + k] : std::uint8_t{0}; };
@@ -91,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const int code = RunScript(script);
+    SurfacePaths = {};
     CheckEndOfRun(code);
     if (!Promises.Failure.empty()) std::abort();
     return 0;

@@ -8,6 +8,10 @@
 // (missing bytes are zero). M bit 0: rows along z; bit 1: a row longer than the evaluator
 // keeps the running part of (it then works block by block), else up to 4,144 points.
 //
+// The byte after the part length asks, with bit 0, for a frame of the formula as well, drawn on
+// the path its bits 1-6 choose (tests/fuzz/paths.h) and point by point, which must give the
+// same page; the three bytes after it turn and tilt the view and choose the steps.
+//
 // Each row is evaluated whole, and again in parts, each part from its own scratch, which must
 // give the same values. Every point of a short row is checked against the reduction; of a long
 // one, the first and last 1,100 (the ends of blocks and of the row), every 61st, and the one
@@ -23,7 +27,10 @@
 #include "formula/formula.h"
 #include "formula/plan.h"
 #include "formula/rows.h"
+#include "host/scripted/scripted.h"
+#include "tests/fuzz/paths.h"
 #include "tests/reference.h"
+#include "view/view.h"
 
 namespace {
 void Check(bool ok) {
@@ -38,6 +45,31 @@ double Real(const std::uint8_t* p) {
     double v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+// The formula's frame on the chosen path, and point by point: the same page.
+void CheckFrame(const CompiledFormula& f, const std::uint8_t* choice) {
+    ResetProgramAndHost();
+    GraphRegisterDriver();
+    GraphOpen(EgaDriver, EgaLowMode, "");
+    InstallFormula(f);
+    ResetView();
+    RotateAboutZ((choice[1] & 15) * 0.1);
+    SwingZAxis((choice[1] >> 4) * 0.1);
+    TiltZAxis((choice[2] & 15) * 0.05 - 0.4);
+    if (choice[2] & 16) Invert();
+    static constexpr double lines[] = {0.05, 0.1, 0.037, 0.5}, grids[] = {0.8, 1.3, 2, 0.4};
+    Settings.LineStep = lines[choice[3] & 3];
+    Settings.GridStep = grids[(choice[3] >> 2) & 3];
+    ChooseSurfacePaths(choice[0] >> 1);
+    GraphClear();
+    DrawSurface();
+    const Page fast = Graphics.Pages[Graphics.ActivePage];
+    SurfacePaths = {};
+    GraphClear();
+    ReferenceDrawSurface();
+    Check(Graphics.Pages[Graphics.ActivePage] == fast);
+    ResetProgramAndHost();
 }
 } // namespace
 
@@ -91,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(Same(ref, out[i]));
         }
     }
+    if (tail[39] & 1) CheckFrame(f, tail + 39);
     return 0;
 }

@@ -1,0 +1,16 @@
+// The shell's program-wide state: the page on show and the menu bar. The main sequence and the
+// commands keep it; the view's reset and the drawing of a frame set it too.
+#pragma once
+
+#include <cstdint>
+
+// The shell's program-wide state, as the program loads it.
+struct ShellStateRecord {
+    bool MousePresent = false; // a mouse was found at start-up
+    void* MenuImage = nullptr; // the menu bar bitmap, from start-up to shut-down
+    bool MenuShown = false;    // the menu bar is XOR-ed onto the page on show
+    // The page on show between frames, which the frame cycle flips. Not Graphics.ActivePage,
+    // which is the page drawn on: the two are the same page only between frames.
+    std::int16_t ActivePage = 0;
+};
+extern ShellStateRecord ShellState;

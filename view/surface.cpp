@@ -1,0 +1,220 @@
+// The surface: two families of mesh lines, each row evaluated by the row evaluator and put by a
+// row kernel, in parts of a bounded time on the threads of the pool.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "formula/formula.h"
+#include "formula/rows.h"
+#include "shell/graphics.h"
+#include "view/pool.h"
+#include "view/projection.h"
+#include "view/row_projection.h"
+#include "view/view.h"
+
+long long SurfacePoints;
+SurfacePathsRecord SurfacePaths;
+
+namespace {
+constexpr std::uint8_t SurfaceColour = 15;
+// A part of a row takes about this long, so that the host hears from the drawing often
+// enough for the window to keep answering whatever the formula costs.
+constexpr double PartNanoseconds = 10e6;
+constexpr int MinPartPoints = 256;
+constexpr int MaxPartPoints = 1 << 16;
+constexpr double ThreadNanoseconds = 1.2e6;
+
+// One family of mesh lines, made ready for its rows: rows along the variable that steps by
+// the running step, the fixed variable stepping from row to row.
+struct Family {
+    bool AlongX;
+    std::vector<double> Running, Fixed, HRunning, VRunning;
+    RowEvaluator Rows;
+    ProjectFn Project;
+    // Rows whose running part is kept whole are drawn one item a part of a row. Longer ones
+    // are swept: an item is a part of the sequence for a group of rows, gone through block by
+    // block, every row of the group for each block, so that the running part of a block is
+    // computed once for the group.
+    bool Swept;
+    int PartPoints;  // points of a part
+    int Parts;       // parts of each row
+    int RowsPerItem; // rows of a group (1 when not swept)
+    int Groups;      // groups of rows
+    long long Items; // groups x parts
+};
+
+// The terms of x (isX) or of z at c.
+ProjectionTerms TermsOf(const ViewStateRecord& v, bool isX, double c) {
+    return isX ? XTerms(v, c) : ZTerms(v, c);
+}
+
+void PrepareFamily(Family& f, bool alongX, double runningStep, double fixedStep) {
+    const ViewStateRecord& v = ViewState;
+    f.AlongX = alongX;
+    if (alongX) {
+        SteppedSequence(f.Running, v.XMin, v.XMax, runningStep);
+        SteppedSequence(f.Fixed, v.ZMin, v.ZMax, fixedStep);
+    } else {
+        SteppedSequence(f.Running, v.ZMin, v.ZMax, runningStep);
+        SteppedSequence(f.Fixed, v.XMin, v.XMax, fixedStep);
+    }
+    const int n = static_cast<int>(f.Running.size());
+    f.Items = 0;
+    if (n == 0 || f.Fixed.empty()) return;
+    f.HRunning.resize(n);
+    f.VRunning.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const ProjectionTerms t = TermsOf(v, alongX, f.Running[i]);
+        f.HRunning[i] = t.H;
+        f.VRunning[i] = t.V;
+    }
+    f.Rows.Prepare(f.Running.data(), n, alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
+    f.Project = RowKernel(alongX, SurfacePaths.Projection);
+}
+
+// What one drawing thread needs for itself.
+struct DrawerScratch {
+    RowScratch Rows;
+    std::vector<double> Y;
+};
+
+struct SurfaceFrame {
+    Family Families[2];
+    long long Items; // both families
+    std::uint8_t* Page;
+};
+
+// Buffers of the surface drawing, kept from frame to frame so that drawing allocates nothing
+// once they have grown to the mesh.
+SurfaceFrame Frame;
+std::vector<DrawerScratch> Scratch;
+
+// Evaluates, projects and puts the points first .. first + count - 1 of row `row`.
+void DrawPoints(const Family& f, DrawerScratch& s, int row, int first, int count,
+                std::uint8_t* page) {
+    const double fixed = f.Fixed[static_cast<std::size_t>(row)];
+    f.Rows.StartRow(s.Rows, fixed);
+    f.Rows.EvaluatePart(s.Rows, first, count, s.Y.data());
+    const ProjectionTerms fixedTerms = TermsOf(ViewState, !f.AlongX, fixed);
+    f.Project(MakeRowProjection(fixedTerms, SurfaceColour), count, s.Y.data(),
+              f.HRunning.data() + first, f.VRunning.data() + first, page);
+}
+
+// Evaluates, projects and puts item `item` of the frame: family by family; in a family row by
+// row, part by part, or, when swept, part by part, group by group; on the scratch of `worker`.
+void DrawItem(long long item, int worker) {
+    const SurfaceFrame& frame = Frame;
+    DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
+    const Family* f = &frame.Families[0];
+    if (item >= f->Items) {
+        item -= f->Items;
+        f = &frame.Families[1];
+    }
+    const int n = static_cast<int>(f->Running.size());
+    if (!f->Swept) {
+        const int row = static_cast<int>(item / f->Parts);
+        const int part = static_cast<int>(item % f->Parts);
+        const int first = part * f->PartPoints, count = std::min(f->PartPoints, n - first);
+        DrawPoints(*f, s, row, first, count, frame.Page);
+        return;
+    }
+    const int part = static_cast<int>(item / f->Groups);
+    const int group = static_cast<int>(item % f->Groups);
+    const int first = part * f->PartPoints, end = std::min(first + f->PartPoints, n);
+    const int rowFirst = group * f->RowsPerItem;
+    const int rowEnd = std::min(rowFirst + f->RowsPerItem, static_cast<int>(f->Fixed.size()));
+    for (int block = first; block < end; block += RowEvaluator::BlockPoints) {
+        const int count = std::min(RowEvaluator::BlockPoints, end - block);
+        for (int row = rowFirst; row < rowEnd; ++row)
+            DrawPoints(*f, s, row, block, count, frame.Page);
+    }
+}
+
+// Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it
+// (in the units of PointCost, about three times the time a point takes). A helper costs CPU
+// time of its own (waking it, sharing the page and the caches with it), which a smaller
+// frame does not pay back in wall time.
+int ThreadsFor(const SurfaceFrame& frame) {
+    double nanoseconds = 0;
+    for (const Family& f : frame.Families)
+        if (f.Items)
+            nanoseconds += static_cast<double>(f.Running.size()) *
+                           static_cast<double>(f.Fixed.size()) *
+                           (f.Rows.PointCost() - f.Rows.RunningCost() +
+                            f.Rows.RunningCost() / f.RowsPerItem + 3);
+    const int offered = SurfaceThreadsOffered();
+    return static_cast<int>(
+        std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
+}
+} // namespace
+
+int SurfaceThreadsOffered() {
+    return PoolThreadsOffered();
+}
+
+void DrawSurface() {
+    GraphRequireOpen();
+    SurfacePoints = 0;
+    SurfaceFrame& frame = Frame;
+    // Lines of constant x, dotted along z; then lines of constant z, dotted along x.
+    PrepareFamily(frame.Families[0], false, Settings.LineStep, Settings.GridStep);
+    PrepareFamily(frame.Families[1], true, Settings.LineStep, Settings.GridStep);
+    // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
+    double cost = 1;
+    long long points = 0;
+    int longest = 0;
+    for (const Family& f : frame.Families) {
+        if (f.Fixed.empty() || f.Running.empty()) continue;
+        cost = std::max(cost, f.Rows.PointCost() + 3); // and the projection
+        longest = std::max(longest, static_cast<int>(f.Running.size()));
+        points += static_cast<long long>(f.Running.size()) * static_cast<long long>(f.Fixed.size());
+    }
+    int part = SurfacePaths.PartPoints > 0
+                   ? SurfacePaths.PartPoints
+                   : static_cast<int>(std::clamp(PartNanoseconds / cost, double{MinPartPoints},
+                                                 double{MaxPartPoints}));
+    part = std::max(1, std::min(part, std::max(longest, 1)));
+    frame.Items = 0;
+    for (Family& f : frame.Families) {
+        if (f.Fixed.empty() || f.Running.empty()) {
+            f.Items = 0;
+            continue;
+        }
+        const int n = static_cast<int>(f.Running.size()), rows = static_cast<int>(f.Fixed.size());
+        f.Swept = !f.Rows.KeepsRunning();
+        f.PartPoints = part;
+        f.RowsPerItem = 1;
+        if (f.Swept) {
+            // An item of about the time of a part of a row: the points of as many whole blocks
+            // as it takes for all the rows, or for as many rows as fit.
+            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + 3);
+            constexpr int block = RowEvaluator::BlockPoints;
+            if (SurfacePaths.PartPoints <= 0) {
+                const double blocks = std::ceil(itemPoints / rows / block);
+                f.PartPoints = static_cast<int>(
+                    std::clamp(blocks * block, double{block}, double{MaxPartPoints}));
+                f.PartPoints = std::min(f.PartPoints, n);
+            }
+            f.RowsPerItem = static_cast<int>(
+                std::clamp(itemPoints / f.PartPoints, 1.0, static_cast<double>(rows)));
+        }
+        f.Parts = (n + f.PartPoints - 1) / f.PartPoints;
+        f.Groups = (rows + f.RowsPerItem - 1) / f.RowsPerItem;
+        f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Groups);
+        frame.Items += f.Items;
+    }
+    frame.Page = ActivePageData().data();
+    const int threads = points < SurfacePaths.ThreadedFrom ? 1
+                        : SurfacePaths.Threads > 0         ? SurfacePaths.Threads
+                                                           : ThreadsFor(frame);
+    if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
+    for (int t = 0; t < threads; ++t) {
+        Scratch[t].Y.resize(std::max(part, RowEvaluator::BlockPoints));
+        // Sizes the row scratch before any thread uses it, so that no helper allocates.
+        for (const Family& f : frame.Families)
+            if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
+    }
+    RunParts(frame.Items, threads, DrawItem);
+    SurfacePoints = points;
+    MarkActivePageChanged();
+}
