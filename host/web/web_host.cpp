@@ -70,14 +70,6 @@ void OnKey(int key, int codePoint, int mods) {
     Host.Keys.Add(stroke);
 }
 
-// The page has lost the focus (a blur, a hidden page): the releases of what is held now go
-// elsewhere, so every button goes up for the program, the driver's button word is none and
-// the left button's repeat stops. Keys repeat by the page's own events, which stop with it.
-void ReleaseHeldInput() {
-    Host.Buttons = HostButtons{};
-    ReportButtons(0);
-}
-
 // Takes in the page's events; true when there were any.
 bool TakeEvents() {
     static int buffer[4 * 256];
@@ -95,7 +87,9 @@ bool TakeEvents() {
                 Host.Buttons.Change(static_cast<std::uint16_t>(e[1]), e[0] == EventDown);
                 break;
             case EventRedraw: Host.Shown.Stale = true; break;
-            case EventRelease: ReleaseHeldInput(); break;
+            // The page lost the focus (a blur, a hidden page): every button goes up. Keys
+            // repeat by the page's own events, which stop with it.
+            case EventRelease: Host.Buttons.ReleaseAll(); break;
             default: break;
             }
         }
