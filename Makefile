@@ -72,10 +72,14 @@ web: build
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DPLOT3D_FONT_INC=$(abspath $(BUILD))/generated/font_cp866.inc -DPLOT3D_WEB_DIST=$(abspath $(WEB_DIST))
 	cmake --build $(WEB_BUILD) -j$(JOBS)
+	@echo "The page is in $(WEB_DIST)/. Serve it, for example with"
+	@echo "    python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIST) 8000"
+	@echo "and open http://127.0.0.1:8000/ (opened as a file, the page cannot run)."
 
 web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
 bench: test-build
 	./$(BUILD)/plot3d_bench

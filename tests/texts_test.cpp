@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "input/keycodes.h"
 #include "shell/graphics.h"
+#include "tests/harness.h"
 #include "texts/cp866.h"
 #include "texts/texts.h"
 
@@ -68,5 +73,83 @@ TEST(Texts, Cp866RoundTripsThroughUnicode) {
     AppendUtf8(utf8, FormulaTitle);
     EXPECT_EQ(utf8, "Функция");
     EXPECT_EQ(UnicodeToCp866(U'€'), -1);
+}
+} // namespace
+
+namespace {
+class EnglishTextsTest : public ProgramTest {
+  protected:
+    void TearDown() override {
+        SelectTexts(TextLanguage::Russian);
+        ProgramTest::TearDown();
+    }
+};
+
+// Every English text, drawn in its window, stays inside the window's frame: the frame and the
+// white margin around it are whole, and the text's last character is in its cell. The labels
+// keep the Russian ones' length, so the values still start at x = 326.
+TEST_F(EnglishTextsTest, EveryTextFitsItsWindow) {
+    SelectTexts(TextLanguage::English);
+    struct Line {
+        int X, Y;
+        std::string_view Text;
+    };
+    struct Window {
+        const char* Name;
+        std::vector<ScriptStep> Open;
+        int Left, Top, Right, Bottom;
+        std::vector<Line> Lines;
+    };
+    std::vector<Window> windows = {
+        {"formula", {}, 170, 50, 470, 80, {{280, 58, FormulaTitle}}},
+        {"help", WithFormula("x"), 170, 50, 470, 170, {{300, 58, HelpTitle}}},
+        {"options", WithFormula("x"), 170, 50, 470, 130, {{280, 58, OptionsTitle}}},
+    };
+    Add(windows[1].Open, Key(Scan::F1));
+    Add(windows[2].Open, Key(Scan::F2));
+    for (int i = 0; i < 12; ++i) windows[1].Lines.push_back({178, 66 + 8 * i, HelpLines[i]});
+    for (int k = 0; k < 5; ++k) windows[2].Lines.push_back({190, 66 + 8 * k, OptionLabels[k]});
+    windows[2].Lines.push_back({210, 112, OptionsFooter});
+    for (const auto& w : windows) {
+        ResetProgramAndHost();
+        RunScript(w.Open);
+        const Page& p = Shown();
+        for (int y = w.Top; y <= w.Bottom; ++y)
+            for (int x = w.Left; x <= w.Right; ++x) {
+                const int dx = std::min(x - w.Left, w.Right - x),
+                          dy = std::min(y - w.Top, w.Bottom - y);
+                const int d = std::min(dx, dy);
+                if (d > 3) continue;
+                ASSERT_EQ(Pixel(p, x, y), d == 3 ? 0 : 15)
+                    << w.Name << ": the frame or its margin at (" << x << ", " << y << ")";
+            }
+        for (const auto& line : w.Lines) {
+            ASSERT_FALSE(line.Text.empty());
+            const int last = line.X + 8 * static_cast<int>(line.Text.size() - 1);
+            EXPECT_LE(last + 8, w.Right - 3) << w.Name << ": " << line.Text;
+            EXPECT_TRUE(CellShows(p, last, line.Y, static_cast<unsigned char>(line.Text.back())))
+                << w.Name << ": " << line.Text;
+            for (char c : line.Text) EXPECT_TRUE(HasGlyph(c)) << line.Text;
+        }
+    }
+    for (auto label : OptionLabels) EXPECT_EQ(label.size(), 17u) << label;
+    EXPECT_TRUE(CellShows(Shown(), 326, 66, '0')); // the first value where it always was
+}
+
+TEST_F(EnglishTextsTest, Plot3dLangNamesTheLanguage) {
+    const struct {
+        const char* Value;
+        TextLanguage Language;
+    } cases[] = {{"en", TextLanguage::English},    {"en_GB.UTF-8", TextLanguage::English},
+                 {"en-US", TextLanguage::English}, {"en.UTF-8", TextLanguage::English},
+                 {"", TextLanguage::Russian},      {"ru", TextLanguage::Russian},
+                 {"eng", TextLanguage::Russian},   {"EN", TextLanguage::Russian},
+                 {"e", TextLanguage::Russian},     {"english", TextLanguage::Russian}};
+    for (const auto& c : cases) EXPECT_EQ(TextLanguageNamed(c.Value), c.Language) << c.Value;
+    // Back to Russian, the texts are the program's own again.
+    SelectTexts(TextLanguage::English);
+    SelectTexts(TextLanguage::Russian);
+    EXPECT_EQ(FormulaTitle, std::string_view("\x94\xe3\xad\xaa\xe6\xa8\xef"));
+    EXPECT_EQ(HelpLines[0].size(), 34u);
 }
 } // namespace

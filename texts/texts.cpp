@@ -1,5 +1,7 @@
 #include "texts/texts.h"
 
+#include <cstdlib>
+
 #include "texts/cp866.h"
 
 namespace {
@@ -32,16 +34,63 @@ constexpr Cp866Literal Formula("Функция");
 constexpr Cp866Literal Options("Options");
 constexpr Cp866Literal Footer("<Esc> для выхода.");
 constexpr Cp866Literal HelpT("Help");
-} // namespace
 
-const std::string_view MenuText = Menu.View();
-const std::array<std::string_view, 5> OptionLabels = {Label1.View(), Label2.View(), Label3.View(),
-                                                      Label4.View(), Label5.View()};
-const std::array<std::string_view, 12> HelpLines = {
+// The English texts: plain ASCII, which code page 866 shares.
+constexpr std::array<std::string_view, 5> EnglishLabels = {"Grid density     ", "Line density     ",
+                                                           "Rotation angle   ", "Shift size       ",
+                                                           "Axis names       "};
+constexpr std::array<std::string_view, 12> EnglishHelp = {"A package for drawing the graphs of",
+                                                          "   functions in three dimensions.",
+                                                          "           Control keys:",
+                                                          "1,2,3,4,6,7,8 move and turn,",
+                                                          "*   invert the function,",
+                                                          "+,- change the scale,",
+                                                          "<Enter> back to the first position",
+                                                          "<Esc> leave the program,",
+                                                          "<Scroll> turn scrolling mode on",
+                                                          "<F1> this help,",
+                                                          "<F2> options,",
+                                                          "<F3> enter a function."};
+constexpr std::array<std::string_view, 2> EnglishBanner = {
+    "A package for drawing the graphs of functions in three dimensions.",
+    "Version 1.0   Built by the plot3d developers, 2026"};
+constexpr std::string_view EnglishFormulaTitle = "Function";
+constexpr std::string_view EnglishFooter = "<Esc> to leave.";
+
+constexpr std::array<std::string_view, 5> RussianLabels = {
+    Label1.View(), Label2.View(), Label3.View(), Label4.View(), Label5.View()};
+constexpr std::array<std::string_view, 12> RussianHelp = {
     Help1.View(), Help2.View(), Help3.View(), Help4.View(),  Help5.View(),  Help6.View(),
     Help7.View(), Help8.View(), Help9.View(), Help10.View(), Help11.View(), Help12.View()};
-const std::array<std::string_view, 2> BannerLines = {Banner1.View(), Banner2.View()};
-const std::string_view FormulaTitle = Formula.View();
-const std::string_view OptionsTitle = Options.View();
-const std::string_view OptionsFooter = Footer.View();
-const std::string_view HelpTitle = HelpT.View();
+constexpr std::array<std::string_view, 2> RussianBanner = {Banner1.View(), Banner2.View()};
+} // namespace
+
+std::string_view MenuText = Menu.View();
+std::array<std::string_view, 5> OptionLabels = RussianLabels;
+std::array<std::string_view, 12> HelpLines = RussianHelp;
+std::array<std::string_view, 2> BannerLines = RussianBanner;
+std::string_view FormulaTitle = Formula.View();
+std::string_view OptionsTitle = Options.View();
+std::string_view OptionsFooter = Footer.View();
+std::string_view HelpTitle = HelpT.View();
+
+void SelectTexts(TextLanguage language) {
+    const bool english = language == TextLanguage::English;
+    OptionLabels = english ? EnglishLabels : RussianLabels;
+    HelpLines = english ? EnglishHelp : RussianHelp;
+    BannerLines = english ? EnglishBanner : RussianBanner;
+    FormulaTitle = english ? EnglishFormulaTitle : Formula.View();
+    OptionsFooter = english ? EnglishFooter : Footer.View();
+}
+
+TextLanguage TextLanguageNamed(std::string_view name) {
+    if (name.substr(0, 2) != "en") return TextLanguage::Russian;
+    if (name.size() == 2 || name[2] == '_' || name[2] == '-' || name[2] == '.')
+        return TextLanguage::English;
+    return TextLanguage::Russian;
+}
+
+void SelectTextsFromEnvironment() {
+    const char* name = std::getenv("PLOT3D_LANG");
+    SelectTexts(name ? TextLanguageNamed(name) : TextLanguage::Russian);
+}

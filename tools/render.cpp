@@ -17,6 +17,7 @@
 #include "host/picture.h"
 #include "host/png_recipe.h"
 #include "shell/graphics.h"
+#include "texts/texts.h"
 #include "tools/render_args.h"
 #include "tools/render_recipe.h"
 #include "tools/render_run.h"
@@ -35,6 +36,7 @@ int Usage(const std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SelectTextsFromEnvironment(); // PLOT3D_LANG=en: the English texts
     if (argc > 1 && IsRecipeOption(argv[1])) return RenderRecipeOption(argc, argv);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     RenderRequest request;

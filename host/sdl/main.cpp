@@ -7,9 +7,11 @@
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/replay.h"
 #include "shell/shell.h"
+#include "texts/texts.h"
 
 int main(int argc, char** argv) {
     CatchQuitSignals();
+    SelectTextsFromEnvironment();  // PLOT3D_LANG=en: the English texts
     std::signal(SIGPIPE, SIG_IGN); // a closed pipe is a write error of the banner, not a crash
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,7 @@
 #include "shell/graphics.h"
 #include "shell/host.h"
 #include "texts/cp866.h"
+#include "texts/texts.h"
 
 // The page's side: see host/web/shell.html.
 EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
@@ -25,12 +26,15 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
 EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, int cursor),
       { Plot3d.present(page, palette, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+// Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
+EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
+EM_JS(int, JsEnglishTexts, (), { return Plot3d.englishTexts ? 1 : 0; });
 EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
 namespace {
 constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, EventUp = 5,
-              EventRedraw = 6;
+              EventRedraw = 6, EventRelease = 7;
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
 constexpr double IdleWaitMs = 1000;
 // A busy program gives the page its turn this often; with a part of a row after the last look
@@ -45,6 +49,10 @@ struct WebHost {
     HostButtons Buttons;
     std::array<std::uint32_t, 16> Palette{};
     std::string Title = "plot3d";
+    // The program reads typed text exactly when it waits for a keystroke (KeyWait): its other
+    // waits ask whether one is there (KeyCheck). The page hears of it when it gets its turn.
+    bool TextWanted = false, TextWantedShown = false;
+    bool English = false; // the texts in use, as the page's switch last said
 };
 WebHost Host;
 
@@ -79,6 +87,9 @@ bool TakeEvents() {
                 Host.Buttons.Change(static_cast<std::uint16_t>(e[1]), e[0] == EventDown);
                 break;
             case EventRedraw: Host.Shown.Stale = true; break;
+            // The page lost the focus (a blur, a hidden page): every button goes up. Keys
+            // repeat by the page's own events, which stop with it.
+            case EventRelease: Host.Buttons.ReleaseAll(); break;
             default: break;
             }
         }
@@ -103,6 +114,15 @@ void Present() {
 
 void Yield(double ms) {
     Present();
+    if (Host.TextWanted != Host.TextWantedShown) {
+        JsTextWanted(Host.TextWanted ? 1 : 0);
+        Host.TextWantedShown = Host.TextWanted;
+    }
+    // The windows opened from now on take the texts the page's switch chose.
+    if (const bool english = JsEnglishTexts() != 0; english != Host.English) {
+        SelectTexts(english ? TextLanguage::English : TextLanguage::Russian);
+        Host.English = english;
+    }
     JsWaitForEvent(static_cast<int>(ms));
     Host.LastYield = emscripten_get_now();
 }
@@ -116,6 +136,9 @@ ScreenOpening HostOpenScreen() {
     JsSetKeyNames(names.c_str());
     for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
     Host.Open = true;
+    // The page's "English texts" switch stands in for PLOT3D_LANG.
+    Host.English = JsEnglishTexts() != 0;
+    SelectTexts(Host.English ? TextLanguage::English : TextLanguage::Russian);
     Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
     return {true, {}};
@@ -143,6 +166,7 @@ void HostSaveHistory(const std::string& text) {
 
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
+    Host.TextWanted = kind == PollKind::KeyWait;
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
     if (kind == PollKind::Flush) {
@@ -168,6 +192,7 @@ void HostPoll(PollKind kind) {
 
 void HostDrawingTick() {
     if (!Host.Open) return;
+    Host.TextWanted = false;
     const double now = emscripten_get_now();
     if (now - Host.LastYield < YieldEveryMs) return;
     TakeEvents();

@@ -13,10 +13,13 @@ function findChromium() {
   throw new Error('chromium not found on PATH');
 }
 
-// Serves the folder on 127.0.0.1 at a free port; resolves to the server.
+// Serves the folder on 127.0.0.1 at a free port; resolves to the server. While the server's
+// `down` is set, it drops every connection unanswered, as a network that is gone.
 function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
+    if (server.down) { req.socket.destroy(); return; }
     const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }

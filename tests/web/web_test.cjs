@@ -5,119 +5,13 @@
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
 'use strict';
 const { serve, launch } = require('./page.cjs');
+const { tally, useRenderer, expected, decodePng, expectedPicture, expectShows, expectTitle, key, check, pointAt,
+        finish } = require('./checks.cjs');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
 
 const [dist, renderer] = process.argv.slice(2);
-const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
-let passed = 0, failed = 0;
-
-// The scripted host's page after the formula and the actions.
-function expected(formula, actions) {
-  const out = path.join(os.tmpdir(), `plot3d-web-${process.pid}.raw`);
-  execFileSync(renderer, ['--raw', out, formula, ...actions]);
-  const page = fs.readFileSync(out);
-  fs.unlinkSync(out);
-  return page;
-}
-
-// A PNG's pixels as RGB bytes (8-bit RGB or RGBA, not interlaced: what the renderer and the
-// browser write).
-function decodePng(file) {
-  const zlib = require('zlib');
-  let at = 8, width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < file.length) {
-    const length = file.readUInt32BE(at), type = file.toString('latin1', at + 4, at + 8);
-    const body = file.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) throw new Error('not an 8-bit progressive PNG');
-      channels = { 2: 3, 6: 4 }[body[9]];
-      if (!channels) throw new Error(`PNG colour type ${body[9]}`);
-    } else if (type === 'IDAT') data.push(body);
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels;
-  const rows = Buffer.alloc(height * stride), rgb = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? rows[y * stride + i - channels] : 0, b = y ? rows[(y - 1) * stride + i] : 0;
-      const c = i >= channels && y ? rows[(y - 1) * stride + i - channels] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = a;
-      else if (filter === 2) predicted = b;
-      else if (filter === 3) predicted = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rows[y * stride + i] = (line[i] + predicted) & 255;
-    }
-    for (let x = 0; x < width; ++x)
-      rows.copy(rgb, (y * width + x) * 3, y * stride + x * channels, y * stride + x * channels + 3);
-  }
-  return { width, height, rgb };
-}
-
-// The renderer's picture (its default PNG) after the formula and the actions.
-function expectedPicture(formula, actions) {
-  const out = path.join(os.tmpdir(), `plot3d-web-${process.pid}.png`);
-  execFileSync(renderer, [out, formula, ...actions]);
-  const picture = decodePng(fs.readFileSync(out));
-  fs.unlinkSync(out);
-  return picture;
-}
-
-async function canvasPage(page) {
-  const rgba = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 640, 200).data);
-  });
-  const out = Buffer.alloc(128000);
-  for (let i = 0; i < 128000; ++i) {
-    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
-    out[i] = palette.indexOf(rgb) & 0xFF;
-  }
-  return out;
-}
-
-async function expectShows(page, want, what) {
-  let got;
-  for (let i = 0; i < 100; ++i) {
-    got = await canvasPage(page);
-    if (got.equals(want)) { passed++; console.log(`ok - ${what}`); return; }
-    await page.waitForTimeout(30);
-  }
-  let differ = 0;
-  for (let i = 0; i < want.length; ++i) differ += got[i] !== want[i];
-  failed++;
-  console.log(`not ok - ${what}: the canvas differs from the scripted frame in ${differ} pixels`);
-}
-
-async function expectTitle(page, want, what) {
-  let got;
-  for (let i = 0; i < 100; ++i) {
-    got = await page.title();
-    if (got === want) { passed++; console.log(`ok - title ${what}`); return; }
-    await page.waitForTimeout(30);
-  }
-  failed++;
-  console.log(`not ok - title ${what}: "${got}", not "${want}"`);
-}
-
-// A key as a real keyboard sends it: code, key and the character it types.
-async function key(page, code, keyValue) {
-  await page.evaluate(([code, key]) => {
-    for (const type of ['keydown', 'keyup'])
-      window.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
-  }, [code, keyValue]);
-}
-
+useRenderer(renderer);
 // Pointer moves in one go (a resize every thousand), the last one to screen point (x, y): how
 // many events wait for the program right after, how long the page took to queue them, and the
 // script heap they left behind (after a collection).
@@ -138,15 +32,6 @@ async function flood(page, count, x, y) {
   }, [count, x, y]);
 }
 
-function check(ok, what) {
-  if (ok) { passed++; console.log(`ok - ${what}`); } else { failed++; console.log(`not ok - ${what}`); }
-}
-
-async function pointAt(page, x, y) {
-  const box = await page.locator('#screen').boundingBox();
-  return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 200];
-}
-
 // What a browser fetches, compressed as a web server would send it.
 function transferredSize() {
   const zlib = require('zlib');
@@ -159,8 +44,7 @@ function transferredSize() {
 async function main() {
   const size = transferredSize();
   console.log(`# page, script and WebAssembly: ${(size / 1024).toFixed(1)} KiB compressed`);
-  if (size < 150 * 1024) { passed++; console.log('ok - the page is under 150 KB compressed'); }
-  else { failed++; console.log('not ok - the page is over 150 KB compressed'); }
+  check(size < 150 * 1024, `the page is under 150 KB compressed`);
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch(['--enable-precise-memory-info', '--js-flags=--expose-gc']);
@@ -286,8 +170,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  finish();
 }
 
-main().catch(e => { console.error(e); console.log(`${passed} passed, ${failed + 1} failed`); process.exit(1); });
+main().catch(e => { console.error(e); tally.failed++; finish(); });

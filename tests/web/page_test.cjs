@@ -1,0 +1,333 @@
+// The web page as a visitor meets it: the browser's own keys, the page's messages and its end.
+// Every frame is checked against the scripted host's page for the same input.
+//
+//   node tests/web/page_test.cjs WEB_DIST RENDERER
+// (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
+'use strict';
+const { serve, launch } = require('./page.cjs');
+const { tally, useRenderer, expected, expectShows, expectTitle, key, check, pointAt, finish } = require('./checks.cjs');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [dist, renderer] = process.argv.slice(2);
+useRenderer(renderer);
+
+// Keys as a real keyboard sends them, each [code, key, modifiers]; for each, whether the page
+// kept it from the browser (its default prevented).
+function press(page, list) {
+  return page.evaluate(list => list.map(([code, key, mods = {}]) => {
+    const down = new KeyboardEvent('keydown', { code, key, ...mods, bubbles: true, cancelable: true });
+    document.activeElement.dispatchEvent(down);
+    document.activeElement.dispatchEvent(new KeyboardEvent('keyup', { code, key, ...mods, bubbles: true }));
+    return down.defaultPrevented;
+  }), list);
+}
+
+// The keys that type `s` on a US keyboard.
+function typing(s) {
+  const shifted = { '^': 'Digit6', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0', '+': 'Equal' };
+  const plain = { '.': 'Period', '-': 'Minus', '/': 'Slash', ' ': 'Space' };
+  return [...s].map(c => shifted[c] ? [shifted[c], c, { shiftKey: true }] : plain[c] ? [plain[c], c]
+                    : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
+}
+
+async function start(browser, url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  return { context, page };
+}
+
+// The browser's combinations stay the browser's, and type nothing: Meta+C typed a "c" into
+// the formula, as the keys the program takes do.
+async function browserKeys(browser, url) {
+  const { context, page } = await start(browser, url);
+  const combos = [['KeyR', 'r', { ctrlKey: true }, 'Ctrl+R'], ['KeyF', 'f', { ctrlKey: true }, 'Ctrl+F'],
+                  ['KeyC', 'c', { metaKey: true }, 'Meta+C'], ['Equal', '=', { ctrlKey: true }, 'Ctrl+='],
+                  ['ArrowLeft', 'ArrowLeft', { altKey: true }, 'Alt+Left'], ['KeyP', 'p', { ctrlKey: true }, 'Ctrl+P'],
+                  ['KeyW', 'w', { ctrlKey: true }, 'Ctrl+W'], ['F5', 'F5', {}, 'F5'], ['F11', 'F11', {}, 'F11'],
+                  ['F12', 'F12', {}, 'F12']];
+  const prevented = await press(page, combos);
+  combos.forEach(([, , , name], i) => check(!prevented[i], `${name} is not prevented`));
+  const typed = await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  check(typed.every(p => p), 'the keys the program takes are prevented');
+  await expectShows(page, expected('x', []), 'the formula has no letter of the combinations');
+
+  // Tab leaves the screen for the page's links; keys there are the page's; Esc comes back.
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id !== 'screen'), 'Tab takes the focus off the screen');
+  check((await press(page, [['Enter', 'Enter']]))[0] === false, 'Enter on a link is the link\'s');
+  await page.keyboard.press('Escape');
+  check(await page.evaluate(() => document.activeElement.id === 'screen'), 'Esc brings the focus back');
+  await expectShows(page, expected('x', []), 'the Esc that brought the focus back did not end the program');
+  await key(page, 'NumpadAdd', '+');
+  await expectShows(page, expected('x', ['Plus']), 'the program has the keys again');
+
+  // At the end the title is the program's name again, and "Save picture" stays in reach.
+  const [x, y] = await pointAt(page, 560, 2);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(() => Plot3d.endedCode !== null, null, { timeout: 10000 });
+  await expectTitle(page, 'plot3d', 'at the end');
+  check(await page.evaluate(() => {
+    const r = document.getElementById('save').getBoundingClientRect();
+    return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2).id === 'save';
+  }), '"Save picture" is not hidden at the end');
+  await context.close();
+}
+
+// The page opened as a file says it must be served; a page whose WebAssembly is missing says
+// it could not load, and why.
+async function loadFailures(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto('file://' + path.resolve(dist, 'index.html'));
+  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+  const fileText = await page.textContent('#message');
+  check(/served/.test(fileText) && /make web/.test(fileText) && /http\.server/.test(fileText),
+        `file:// says it must be served and how: "${fileText}"`);
+
+  await page.route(/index\.wasm$/, route => route.fulfill({ status: 404, body: '' }));
+  await page.goto(url);
+  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+  const text = await page.textContent('#message');
+  check(/could not be loaded/.test(text) && text.length > 'The program could not be loaded: '.length,
+        `a missing WebAssembly is told with its reason: "${text}"`);
+  await context.close();
+}
+
+// The first k for which the canvas shows the frame of `actions` followed by k times `repeated`
+// (1 to 100), or 0; waits for the page to settle first.
+async function repeatsShown(page, formula, actions, repeated) {
+  await page.waitForFunction(() => Plot3d.queued === 0);
+  const { canvasPage } = require('./checks.cjs');
+  const got = await canvasPage(page);
+  for (let k = 1; k <= 100; ++k)
+    if (got.equals(expected(formula, [...actions, ...Array(k).fill(repeated)]))) return k;
+  return 0;
+}
+
+// A phone: a tap brings up the keyboard through the input over the screen; its text (as an
+// on-screen keyboard gives it, without keys) reaches the program; a press held on a zone
+// repeats; the screen stays at least 640 device pixels wide.
+async function phone(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  let [x, y] = await pointAt(page, 320, 100);
+  await page.touchscreen.tap(x, y);
+  check(await page.evaluate(() => document.activeElement.id === 'text'), 'a tap focuses the text input');
+  await page.keyboard.insertText('sin xx');
+  // The keyboard takes a character back, and ends with an Enter that names no key's place.
+  await page.evaluate(() => {
+    const input = document.getElementById('text');
+    input.value = input.value.slice(0, -1);
+    input.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+  });
+  await page.keyboard.insertText(' * cos z');
+  await page.evaluate(() => document.activeElement.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'Enter', code: '', bubbles: true, cancelable: true })));
+  await expectShows(page, expected('sin x * cos z', []), 'the formula typed on the phone draws its frame');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('text')).display === 'none');
+  check(await page.evaluate(() => document.activeElement.id !== 'text'), 'the input is gone once the text is read');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction === 'none'),
+        'the screen takes its own touches (touch-action: none)');
+
+  // Without a keyboard, the keys under the screen open the Options window and close it again.
+  check(await page.isVisible('#keys'), 'a touch screen has keys under the screen');
+  await page.tap('#keys button[data-code=F2]');
+  await expectShows(page, expected('sin x * cos z', ['F2']), 'the F2 key opens the Options window');
+  await page.tap('#keys button[data-code=ArrowDown]');
+  await page.tap('#keys button[data-code=Escape]');
+  await expectShows(page, expected('sin x * cos z', ['F2', 'Down', 'Esc']), 'Down and Esc close it again');
+
+  // Held on the right-hand zone, a finger turns the picture again and again, until it lifts.
+  [x, y] = await pointAt(page, 630, 100);
+  const cdp = await context.newCDPSession(page);
+  const frames = await page.evaluate(() => Plot3d.frames);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForFunction(n => Plot3d.frames >= n + 8, frames, { timeout: 20000 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const k = await repeatsShown(page, 'sin x * cos z', ['F2', 'Down', 'Esc', 'mouse:630,100'], 'Right');
+  check(k >= 2, `a held press repeats: it turned the picture ${k} times`);
+
+  // Turned to landscape, the screen fits the room above the bar, its 4:3 shape kept.
+  for (const [width, height] of [[844, 390], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      return innerWidth === w && innerHeight === h && r.right <= w + 0.5 && r.bottom <= bar.top + 0.5 &&
+             Math.abs(r.width * 3 - r.height * 4) < 2;
+    }, [width, height], { timeout: 10000 });
+    check(true, `at ${width} x ${height} the screen fits above the bar in its 4:3 shape`);
+  }
+  await context.close();
+
+  // Narrower than 640 device pixels, the screen keeps 640 and the room pans.
+  const narrow = await start(browser, url, {
+    viewport: { width: 300, height: 600 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const sizes = await narrow.page.evaluate(() => {
+    const stage = document.getElementById('stage');
+    return [document.getElementById('screen').getBoundingClientRect().width, stage.scrollWidth, stage.clientWidth];
+  });
+  check(sizes[0] >= 639.5 && sizes[1] > sizes[2],
+        `at 300 device pixels the screen is 640 wide and the room pans (${sizes.join(', ')})`);
+  await narrow.context.close();
+}
+
+// The "English texts" switch: remembered, it starts the first window over in English, and
+// the Help window is the renderer's English one. The strip of hints folds, and stays folded;
+// a Russian browser has none.
+async function englishTexts(browser, url) {
+  const { context, page } = await start(browser, url, { locale: 'en-GB' });
+  check(await page.isVisible('#strip summary') && await page.isVisible('#strip p'), 'the strip of hints is open');
+  await page.click('#strip summary');
+  check(!(await page.isVisible('#strip p')), 'the strip folds');
+  await Promise.all([page.waitForEvent('load'), page.check('#english')]);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  check(await page.isChecked('#english'), 'the switch is remembered');
+  check(!(await page.isVisible('#strip p')), 'the folded strip is remembered');
+  await press(page, [...typing('sin x * cos z'), ['Enter', 'Enter'], ['F1', 'F1']]);
+  await expectShows(page, expected('sin x * cos z', ['F1'], { PLOT3D_LANG: 'en' }), 'the English Help window');
+  // Switched off while a formula is in force: the next window is Russian, nothing starts over.
+  await page.uncheck('#english');
+  await press(page, [['KeyA', 'a'], ['F2', 'F2']]);
+  await expectShows(page, expected('sin x * cos z', ['F1', 'text:a', 'F2']), 'switched back, the Russian Options window');
+  await context.close();
+
+  const russian = await start(browser, url, { locale: 'ru-RU' });
+  check(!(await russian.page.isVisible('#strip')), 'a Russian browser shows no strip');
+  check(!(await russian.page.isChecked('#english')), 'the switch is off at first');
+  await russian.context.close();
+}
+
+// The icon and the manifest; a visit keeps the page: with the network gone it loads and
+// draws, and once the network is back an update shows at the next load.
+async function offline(browser) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-'));
+  fs.cpSync(dist, copy, { recursive: true });
+  const server = await serve(copy);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const { context, page } = await start(browser, url);
+    const app = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const icon = await fetch(document.querySelector('link[rel=icon]').href);
+      const large = manifest.icons.find(i => parseInt(i.sizes, 10) >= 144);
+      return { name: manifest.name, icon: icon.ok && icon.headers.get('Content-Type'),
+               large: large ? (await fetch(large.src)).ok : false };
+    });
+    check(app.name === 'plot3d' && app.icon === 'image/png' && app.large,
+          `the favicon and a manifest with a large icon (${JSON.stringify(app)})`);
+    let kept = false;
+    for (let i = 0; i < 200 && !kept; ++i) {
+      kept = await page.evaluate(async () => {
+        const cache = await caches.open('plot3d');
+        for (const file of ['./', 'index.js', 'index.wasm']) if (!(await cache.match(file))) return false;
+        return !!navigator.serviceWorker.controller;
+      });
+      if (!kept) await page.waitForTimeout(50);
+    }
+    check(kept, 'after one visit the page\'s files are kept');
+
+    server.down = true;
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    await press(page, [...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(page, expected('x', []), 'offline, the kept page loads and draws');
+
+    server.down = false;
+    const html = fs.readFileSync(path.join(copy, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(copy, 'index.html'), html.replace('</head>', '<meta name="plot3d-update" content="2">\n</head>'));
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    check(await page.evaluate(() => !!document.querySelector('meta[name=plot3d-update]')),
+          'an update shows at the next load');
+    await context.close();
+  } finally {
+    server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// A notch of the wheel up is Size+, down Size-; Ctrl with the wheel is the browser's zoom.
+async function wheel(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('sin x * cos z'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('sin x * cos z', []), 'a frame to zoom');
+  const [x, y] = await pointAt(page, 320, 100);
+  await page.mouse.move(x, y);
+  await page.mouse.wheel(0, -100);
+  await expectShows(page, expected('sin x * cos z', ['mouse:320,100', 'Plus']), 'a notch up is Size+');
+  for (let i = 0; i < 4; ++i) await page.mouse.wheel(0, 50);
+  await expectShows(page, expected('sin x * cos z', ['mouse:320,100', 'Plus', 'Minus', 'Minus']),
+                    'two notches down, in half notches, are Size- twice');
+  const zoom = await page.evaluate(() => {
+    const e = new WheelEvent('wheel', { deltaY: -100, ctrlKey: true, bubbles: true, cancelable: true });
+    document.getElementById('screen').dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  check(!zoom, 'Ctrl with the wheel is not prevented');
+  await context.close();
+}
+
+// A button held on a zone repeats; a blur (or a hidden page) lets it go, and the repeats
+// stop although no mouse-up comes.
+async function blur(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x', []), 'a frame to turn');
+  for (const how of ['blur', 'hidden']) {
+    const [x, y] = await pointAt(page, 630, 100);
+    await page.mouse.move(x, y);
+    const frames = await page.evaluate(() => Plot3d.frames);
+    await page.mouse.down();
+    await page.waitForFunction(n => Plot3d.frames >= n + 8, frames, { timeout: 20000 });
+    await page.evaluate(how => {
+      if (how === 'blur') { window.dispatchEvent(new Event('blur')); return; }
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden;
+    }, how);
+    // Settled, the frame stays as it is for a second: the repeats have stopped.
+    await page.waitForTimeout(200);
+    await page.waitForFunction(() => Plot3d.queued === 0);
+    const { canvasPage } = require('./checks.cjs');
+    const before = await canvasPage(page), framesBefore = await page.evaluate(() => Plot3d.frames);
+    await page.waitForTimeout(1000);
+    const after = await canvasPage(page), framesAfter = await page.evaluate(() => Plot3d.frames);
+    check(before.equals(after) && framesAfter === framesBefore,
+          `after a ${how} with the button held the repeats stop (${framesAfter - framesBefore} frames more)`);
+    await page.mouse.up();
+  }
+  // The program still takes the button: a click turns the picture once more.
+  await page.mouse.down();
+  await page.mouse.up();
+  const k = await repeatsShown(page, 'x', ['mouse:630,100'], 'Right');
+  check(k >= 4, `the program answers the button again (turned ${k} times in all)`);
+  await context.close();
+}
+
+async function main() {
+  const server = await serve(dist);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  try {
+    await browserKeys(browser, url);
+    await phone(browser, url);
+    await englishTexts(browser, url);
+    await offline(browser);
+    await wheel(browser, url);
+    await blur(browser, url);
+    await loadFailures(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  finish();
+}
+
+main().catch(e => { console.error(e); tally.failed++; finish(); });
