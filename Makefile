@@ -74,6 +74,7 @@ web: build
 
 web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
+	node $(WEB_BUILD)/plot3d_wasm_kernel_test.js
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
 bench: test-build
