@@ -16,7 +16,7 @@ const { execFileSync } = require('child_process');
 
 const args = process.argv.slice(2).filter(a => a !== '--profile');
 const profile = process.argv.includes('--profile');
-const [dist, bench, rounds = '5', frames = '40'] = args;
+const [dist, bench, rounds = '10', frames = '20'] = args;
 
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
@@ -37,14 +37,16 @@ function text(s) {
   return [...s].map(c => plain[c] ? [plain[c], c, c === '*'] : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
 }
 
-// The native frame on one thread, in milliseconds (the median of three repetitions).
+// The native frame on one thread, in milliseconds: the median and the best of three
+// repetitions.
 function nativeFrame() {
   const out = execFileSync(bench, ['--benchmark_filter=^frame/vector/dense/sinx\\*cosz/', '--benchmark_format=json',
                                    '--benchmark_repetitions=3', '--benchmark_min_time=0.3'], { encoding: 'utf8' });
   const runs = JSON.parse(out).benchmarks.filter(b => b.run_type === 'iteration');
   if (!runs.length) throw new Error('the benchmark has no frame/vector/dense/sinx*cosz row');
   const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
-  return median(runs.map(b => b.real_time * scale[b.time_unit]));
+  const times = runs.map(b => b.real_time * scale[b.time_unit]);
+  return { median: median(times), best: Math.min(...times) };
 }
 
 // Times n frames in the page, in milliseconds each.
@@ -87,18 +89,25 @@ async function main() {
     await keys(page, [['F2', 'F2'], ['Space', ' '], ...text('.1'), ['Enter', 'Enter'], ['ArrowDown', 'ArrowDown'],
                       ['Space', ' '], ...text('.01'), ['Enter', 'Enter'], ['Escape', 'Escape']]);
     await page.waitForTimeout(300);
-    const ratios = [], webTimes = [], nativeTimes = [];
+    // The medians say what a frame costs on this machine as it is; the best frames, what it
+    // costs when nothing else takes the processor (the figure to compare two builds by).
+    const ratios = [], bestRatios = [], webTimes = [], nativeTimes = [];
     for (let r = 0; r < Number(rounds); ++r) {
       await browserFrames(page, Number(frames)); // warm-up
-      const web = median(await browserFrames(page, Number(frames)));
+      const times = await browserFrames(page, Number(frames));
+      const web = median(times), webBest = Math.min(...times);
       const native = nativeFrame();
       webTimes.push(web);
-      nativeTimes.push(native);
-      ratios.push(web / native);
-      console.log(`# round ${r + 1}: browser ${web.toFixed(2)} ms, native ${native.toFixed(2)} ms, ${(web / native).toFixed(2)}x`);
+      nativeTimes.push(native.median);
+      ratios.push(web / native.median);
+      bestRatios.push(webBest / native.best);
+      console.log(`# round ${r + 1}: browser ${web.toFixed(2)} ms (best ${webBest.toFixed(2)}), native ` +
+                  `${native.median.toFixed(2)} ms (best ${native.best.toFixed(2)}), ${(web / native.median).toFixed(2)}x ` +
+                  `(best to best ${(webBest / native.best).toFixed(2)}x)`);
     }
     console.log(`# dense frame: browser ${median(webTimes).toFixed(2)} ms, native one thread ${median(nativeTimes).toFixed(2)} ms, ` +
-                `browser / native ${median(ratios).toFixed(2)}x (median of ${rounds} rounds of ${frames} frames)`);
+                `browser / native ${median(ratios).toFixed(2)}x, best to best ${median(bestRatios).toFixed(2)}x ` +
+                `(median of ${rounds} rounds of ${frames} frames)`);
     if (profile) {
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Profiler.enable');
