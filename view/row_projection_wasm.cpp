@@ -100,9 +100,16 @@ template <bool AlongX>
             const int mask = static_cast<int>(wasm_i32x4_bitmask(wasm_v128_and(inX, inY))) & valid;
             const v128_t index =
                 wasm_i32x4_sub(wasm_i32x4_add(base, rx), wasm_i32x4_mul(ry, width));
-            wasm_v128_store(list + count,
-                            wasm_i8x16_swizzle(index, wasm_v128_load(Packing.Bytes[mask])));
-            count += __builtin_popcount(static_cast<unsigned>(mask));
+            // Rows mostly on the screen have all four points inside, a branch the processor
+            // foresees; the shuffle packs the others.
+            if (mask == 15) {
+                wasm_v128_store(list + count, index);
+                count += 4;
+            } else {
+                wasm_v128_store(list + count,
+                                wasm_i8x16_swizzle(index, wasm_v128_load(Packing.Bytes[mask])));
+                count += __builtin_popcount(static_cast<unsigned>(mask));
+            }
         }
         for (int k = 0; k < count; ++k) PutDot(page + list[k], p.Colour);
     }
