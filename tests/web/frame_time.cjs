@@ -9,6 +9,9 @@
 // in the browser is a keypress of Invert to the picture on the canvas: the page's handler
 // runs the whole frame before it returns. --profile adds where a browser frame's time goes,
 // by function (names when the page is built with -DPLOT3D_WEB_PROFILING=ON).
+// The browser suffers more than the native frame from a busy machine: where other work runs,
+// run the script under `taskset -c` with two processors, which the browser and the benchmark
+// then share.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
 const { serve, launch } = require('./page.cjs');
@@ -37,11 +40,11 @@ function text(s) {
   return [...s].map(c => plain[c] ? [plain[c], c, c === '*'] : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
 }
 
-// The native frame on one thread, in milliseconds: the median and the best of three
-// repetitions.
+// The native frame on one thread, in milliseconds: the median and the best of nine short
+// repetitions (about as many frames each as a round has in the browser).
 function nativeFrame() {
   const out = execFileSync(bench, ['--benchmark_filter=^frame/vector/dense/sinx\\*cosz/', '--benchmark_format=json',
-                                   '--benchmark_repetitions=3', '--benchmark_min_time=0.3'], { encoding: 'utf8' });
+                                   '--benchmark_repetitions=9', '--benchmark_min_time=0.02'], { encoding: 'utf8' });
   const runs = JSON.parse(out).benchmarks.filter(b => b.run_type === 'iteration');
   if (!runs.length) throw new Error('the benchmark has no frame/vector/dense/sinx*cosz row');
   const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
