@@ -79,7 +79,9 @@ int main() {
                            0x1p51 + 5,
                            0x1p52 + 5,
                            2147483647.5,
-                           -2147483648.5};
+                           -2147483648.5,
+                           -2147483647.5,
+                           2147483646.5};
     {
         // Every pair of the sums, horizontal and vertical, laid out one point after another.
         std::vector<double> h, v;
@@ -95,6 +97,11 @@ int main() {
             }
         const std::vector<double> y(h.size(), 0);
         CompareBoth("sums at the ties and limits", Identity(), y, h, v);
+        // Offsets that wrap: the sums at the 32-bit limits land on the screen.
+        RowProjection wrapped = Identity();
+        wrapped.OffX = 0x80000000u + 100;
+        wrapped.BaseY = 0x80000000u + 50;
+        CompareBoth("sums at the limits, offsets that wrap", wrapped, y, h, v);
     }
     std::mt19937_64 random(12345);
     std::uniform_real_distribution<double> anywhere(-200, 800), wild(-1e10, 1e10);
