@@ -78,6 +78,7 @@ web: build
 
 web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
+	node $(WEB_BUILD)/plot3d_wasm_kernel_test.js
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
@@ -85,10 +86,12 @@ bench: test-build
 	./$(BUILD)/plot3d_bench
 
 # How long the web page's event loop is held while a frame of hours draws, and how long a key
-# pressed meanwhile waits: figures to read.
-bench-web: web
+# pressed meanwhile waits; the dense frame in the browser against the native one on one thread:
+# figures to read.
+bench-web: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST)
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench
 
 # Every fuzzer side by side until stopped, each growing its corpus in $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build
