@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/page_check.h"
+#include "host/scripted/replay.h"
 #include "recipe/format.h"
 #include "recipe/recorder.h"
-#include "host/scripted/replay.h"
 #include "tests/harness.h"
 #include "tools/actions.h"
 
@@ -62,6 +62,14 @@ TEST(RecipeFormat, RefusesWhatIsNoRecipeWithOneLineReason) {
         {Head + "key:4B,00\n" + Tail, "line 3: a key action"},
         {Head + "PgDn*9999\nmouse:639,199,7\nkey:ff,00\ntext: ~\n" + Tail, ""},
         {Head + std::string(MaxRecipeBytes, 'x'), "longer than 64 KiB"},
+        // The texts line: only right after the version line, and only English.
+        {"plot3d 1\ntexts en\nx\nPgDn\n" + Tail, ""},
+        {"plot3d 1\ntexts ru\nx\n" + Tail, "line 2: the texts line is \"texts en\""},
+        {"plot3d 1\ntexts en \nx\n" + Tail, "line 2: the texts line"},
+        {"plot3d 1\ntexts en\n" + Tail, "a formula line"},
+        {"plot3d 1\ntexts en\nsin(x)\n" + Tail, "line 3: not a formula"},
+        {"plot3d 1\ntexts en\ntexts en\nx\n" + Tail, "line 3: not a formula"},
+        {Head + "texts en\n" + Tail, "line 3: unknown action"},
     };
     for (const auto& c : cases) {
         Recipe r;
@@ -114,7 +122,16 @@ TEST(RecipeFormat, WritesWhatItReads) {
     EXPECT_EQ(back.Formula, r.Formula);
     EXPECT_EQ(back.Check, r.Check);
     EXPECT_EQ(back.Steps, r.Steps);
+    EXPECT_EQ(back.Texts, TextLanguage::Russian);
     EXPECT_EQ(WriteRecipe(back), text);
+    // English texts: the line right after the version line, read back as written.
+    r.Texts = TextLanguage::English;
+    const std::string english = WriteRecipe(r);
+    EXPECT_EQ(english, "plot3d 1\ntexts en\n" + text.substr(9));
+    ASSERT_TRUE(ParseRecipe(english, back, why)) << why;
+    EXPECT_EQ(back.Texts, TextLanguage::English);
+    EXPECT_EQ(back.Steps, r.Steps);
+    EXPECT_EQ(WriteRecipe(back), english);
 }
 
 // The recipe's words are the renderer's: the same names type the same keystrokes.

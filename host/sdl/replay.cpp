@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "host/page_check.h"
+#include "host/png_recipe.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/devices.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
-#include "host/page_check.h"
 #include "recipe/format.h"
-#include "host/png_recipe.h"
 #include "recipe/recorder.h"
 #include "shell/shell.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr std::uint64_t NoteMs = 2000;
@@ -28,6 +29,7 @@ struct DesktopReplay {
     std::uint32_t Done = 0; // of Steps[Next]'s count
     bool UsedUp = false;
     std::uint32_t Check = 0;
+    TextLanguage Texts = TextLanguage::Russian;
     std::uint64_t LastTick = 0;
 };
 DesktopReplay Replay;
@@ -44,6 +46,7 @@ void StartReplay(const Recipe& recipe) {
     r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
     r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
     r.Check = recipe.Check;
+    r.Texts = recipe.Texts;
     r.Restarting = true;
     Replay = std::move(r);
     Host.QuitRequested = true;
@@ -211,6 +214,7 @@ bool RestartForReplay() {
     r.Restarting = false;
     r.Running = true;
     ResetProgramState();
+    SelectTexts(r.Texts); // the recipe's, from now on
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;
