@@ -80,6 +80,7 @@ web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
 bench: test-build
 	./$(BUILD)/plot3d_bench
