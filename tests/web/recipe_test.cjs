@@ -145,6 +145,25 @@ async function opened(browser, url, { link, want, recipe, png }) {
   }
 }
 
+// A link made with the English texts, the Help window open, opened in a page whose switch is
+// off: the same canvas, and the switch turned on.
+async function englishLink(browser, url) {
+  let { context, page } = await start(browser, url);
+  await Promise.all([page.waitForEvent('load'), page.click('#english')]);  // the page starts over in English
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0 && Plot3d.englishTexts);
+  await type(page, Formula);
+  await key(page, 'Enter', 'Enter');
+  await key(page, 'F1', 'F1');
+  const want = expected(Formula, ['F1'], { PLOT3D_LANG: 'en' });
+  const link = await linkShown(page, want);
+  check(recipeOfLink(link).startsWith(`plot3d 1\ntexts en\n${Formula}\n`), 'the link\'s recipe names the English texts');
+  await context.close();
+  ({ context, page } = await start(browser, link));
+  await expectShows(page, want, 'the English link replays to the same Help window in a page with the switch off');
+  check(await page.evaluate(() => document.getElementById('english').checked), 'the replay turned the switch on');
+  await context.close();
+}
+
 function paste(page, text) {
   return page.evaluate(text => {
     const dt = new DataTransfer();
@@ -173,6 +192,7 @@ async function main() {
   try {
     const made = await session(browser, url);
     await opened(browser, url, made);
+    await englishLink(browser, url);
     fiftyActions();
   } finally {
     await browser.close();
