@@ -164,6 +164,29 @@ async function englishLink(browser, url) {
   await context.close();
 }
 
+// The recipe file every host replays (tests/e2e has the window's side): pasted in a page
+// with the switch off, it gives the renderer's page for the same actions, English texts.
+async function everyHost(browser, url) {
+  const file = path.join(__dirname, '..', 'recipes', 'every_host.txt');
+  const text = fs.readFileSync(file, 'latin1');
+  check(replayedByRenderer(file) === 0, 'the renderer replays the recipe file to its check');
+  const lines = text.trimEnd().split('\n');
+  check(lines[1] === 'texts en', 'the file names the English texts');
+  const actions = [];
+  for (const line of lines.slice(3, -1)) {
+    const m = /^(.*)\*([0-9]+)$/.exec(line);
+    for (let i = 0; i < (m ? +m[2] : 1); ++i) actions.push(m ? m[1] : line);
+  }
+  const { context, page } = await start(browser, url);
+  await type(page, 'x');
+  await key(page, 'Enter', 'Enter');
+  await paste(page, text);
+  await expectShows(page, expected(lines[2], actions, { PLOT3D_LANG: 'en' }),
+                    'the recipe file gives the renderer\'s page in the web page');
+  await noteSays(page, 'replayed', 'the web page says "replayed" for the recipe file');
+  await context.close();
+}
+
 function paste(page, text) {
   return page.evaluate(text => {
     const dt = new DataTransfer();
@@ -193,6 +216,7 @@ async function main() {
     const made = await session(browser, url);
     await opened(browser, url, made);
     await englishLink(browser, url);
+    await everyHost(browser, url);
     fiftyActions();
   } finally {
     await browser.close();
