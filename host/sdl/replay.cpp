@@ -12,6 +12,7 @@
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
+#include "recipe/link.h"
 #include "recipe/recorder.h"
 #include "shell/shell.h"
 #include "texts/texts.h"
@@ -133,8 +134,20 @@ bool RecipeKey(const SDL_KeyboardEvent& e) {
     char* clip = SDL_GetClipboardText();
     const std::string text = clip ? clip : "";
     SDL_free(clip);
+    // A link (the web page's address) holds a recipe in its fragment.
+    const std::size_t a = text.find_first_not_of(" \t\r\n");
+    const std::string link = a == std::string::npos
+                                 ? std::string()
+                                 : text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+    std::string linked, why;
     if (text.rfind("plot3d ", 0) == 0) {
         ReplayText(text, "the clipboard");
+    } else if (link.find_first_of(" \t\r\n") == std::string::npos &&
+               link.find("#r1.") != std::string::npos) {
+        if (RecipeTextOfLink(link, linked, why))
+            ReplayText(linked, "the link");
+        else
+            Note("the link: " + why);
     } else if (Recorder.FormulaWindowOpen) {
         // Typed as on the keyboard: the window takes what it accepts, up to its limit.
         for (const char c : text.substr(0, text.find_first_of("\r\n")))

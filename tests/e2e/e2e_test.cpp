@@ -12,6 +12,7 @@
 #include "host/picture.h"
 #include "host/scripted/replay.h"
 #include "recipe/format.h"
+#include "recipe/link.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
 #include "texts/texts.h"
@@ -472,6 +473,20 @@ TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindo
     Shell("xdotool key ctrl+v");
     ExpectShows(want, "the recipe file replayed in the window");
     EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
+    // The web page's link to the same recipe, pasted in the window after another view.
+    Shell("xdotool key Escape F3 x Return");
+    const std::string link = "https://example.org/plot3d/#" + RecipeFragment(text);
+    Shell("printf %s '" + link + "' | timeout 60 xclip -quiet -loops 2 -selection clipboard -i " +
+          ">/dev/null 2>&1 &");
+    for (int i = 0; i < 200 && held != link; ++i) {
+        std::this_thread::sleep_for(50ms);
+        held = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    ASSERT_EQ(held, link) << "the clipboard does not hold the link";
+    std::this_thread::sleep_for(2200ms); // the title's note gone
+    Shell("xdotool key ctrl+v");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
+    ExpectShows(want, "the web page's link replayed in the window");
 }
 
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
