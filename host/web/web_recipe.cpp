@@ -150,6 +150,7 @@ std::string WebTakeGiven() {
             return typed;
         }
         if (!found && kind == GivenText) why = "no recipe in what was pasted";
+        if (!found && kind == GivenFile) why = "the file holds no recipe";
     }
     Recipe recipe;
     if (found && ParseRecipe(text, recipe, why)) StartReplay(recipe);
