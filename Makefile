@@ -81,6 +81,7 @@ web-test: test-build web
 	node $(WEB_BUILD)/plot3d_wasm_kernel_test.js
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 
 bench: test-build
 	./$(BUILD)/plot3d_bench

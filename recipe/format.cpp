@@ -294,27 +294,38 @@ bool ParseRecipe(std::string_view text, Recipe& out, std::string& why) {
               std::to_string(RecipeVersion);
         return false;
     }
-    if (lines.size() < 3) {
+    Recipe r;
+    // An optional line naming the windows' texts; without it, the program's own Russian ones.
+    std::size_t formulaLine = 1;
+    if (lines.size() > 1 && lines[1].substr(0, 6) == "texts ") {
+        if (lines[1] != "texts en") {
+            why = "line 2: the texts line is \"texts en\" (English texts; without it, Russian)";
+            return false;
+        }
+        r.Texts = TextLanguage::English;
+        formulaLine = 2;
+    }
+    if (lines.size() < formulaLine + 2) {
         why = "a recipe has a formula line and ends with a check line";
         return false;
     }
     const std::string_view last = lines.back();
-    Recipe r;
     if (!ReadCheck(last, r.Check)) {
         why = "line " + std::to_string(lines.size()) +
               ": the last line is the check, \"check crc32 \" and eight lowercase hex digits";
         return false;
     }
-    r.Formula = std::string(lines[1]);
+    r.Formula = std::string(lines[formulaLine]);
     CompiledFormula compiled;
     if (r.Formula.empty() || r.Formula.size() > MaxFormulaLength ||
         r.Formula.find_first_of("{|}~") != std::string::npos ||
         !CompileFormula(r.Formula, compiled)) {
-        why = "line 2: not a formula the program accepts (at most 35 characters)";
+        why = "line " + std::to_string(formulaLine + 1) +
+              ": not a formula the program accepts (at most 35 characters)";
         return false;
     }
     std::size_t actions = 0;
-    for (std::size_t n = 2; n + 1 < lines.size(); ++n)
+    for (std::size_t n = formulaLine + 1; n + 1 < lines.size(); ++n)
         if (!ParseActionLine(lines[n], r.Steps, actions, why)) {
             if (actions <= MaxRecipeActions) why = "line " + std::to_string(n + 1) + ": " + why;
             return false;
@@ -343,7 +354,9 @@ std::string ActionWord(const RecipeStep& s) {
 }
 
 std::string WriteRecipe(const Recipe& recipe) {
-    std::string out = "plot3d " + std::to_string(RecipeVersion) + "\n" + recipe.Formula + "\n";
+    std::string out = "plot3d " + std::to_string(RecipeVersion) + "\n";
+    if (recipe.Texts == TextLanguage::English) out += "texts en\n";
+    out += recipe.Formula + "\n";
     std::string typed; // a run of text characters not yet written
     auto flushText = [&] {
         // A blank at either end of a text line would be lost to an editor that trims lines.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/devices.h"
+#include "texts/texts.h"
 
 // One action the program took, repeated Count times in a row.
 struct RecipeStep {
@@ -29,7 +30,8 @@ struct RecipeStep {
 struct Recipe {
     std::string Formula; // as typed
     std::vector<RecipeStep> Steps;
-    std::uint32_t Check = 0; // host/page_check.h: the page on show at the end
+    std::uint32_t Check = 0;                    // host/page_check.h: the page on show at the end
+    TextLanguage Texts = TextLanguage::Russian; // the windows' texts, which a replay selects
 };
 
 inline RecipeStep KeyStep(Keystroke k, std::uint32_t count = 1) {

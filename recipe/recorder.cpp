@@ -70,8 +70,8 @@ void ResetRecorder() {
 
 std::optional<Recipe> CurrentRecipe() {
     const RecorderRecord& r = Recorder;
-    if (!r.Running) return std::nullopt;
-    Recipe recipe{r.Formula, r.Steps, 0};
+    if (!r.Running || SelectedTexts() != r.Texts) return std::nullopt;
+    Recipe recipe{r.Formula, r.Steps, 0, r.Texts};
     if (r.Buttons == 1) AppendStep(recipe.Steps, Release());
     // A session that long without a reset has a recipe no reader would take.
     if (ActionCount(recipe) > MaxRecipeActions || WriteRecipe(recipe).size() > MaxRecipeBytes)
@@ -85,6 +85,7 @@ void RecordViewReset() {
     // mouse driver as a reset leaves it and Scroll Lock off.
     r.Running = true;
     r.Formula = FormulaText;
+    r.Texts = SelectedTexts();
     r.Steps.clear();
     r.Actions = 0;
     r.X = 320;

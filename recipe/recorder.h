@@ -20,6 +20,7 @@
 struct RecorderRecord {
     bool Running = false; // a reset of the view has been made: there is a recipe
     std::string Formula;
+    TextLanguage Texts = TextLanguage::Russian; // in place at the reset
     std::vector<RecipeStep> Steps;
     std::size_t Actions = 0;
     // What the replay's mouse driver holds after the steps so far.
@@ -32,8 +33,9 @@ extern RecorderRecord Recorder;
 
 void ResetRecorder(); // nothing recorded, as the program loads
 
-// The recipe of the page on show (its Check not filled in); none before the first formula, or
-// when it would be longer than a reader takes (recipe/format.h).
+// The recipe of the page on show (its Check not filled in); none before the first formula,
+// when it would be longer than a reader takes (recipe/format.h), or when the texts were
+// switched since the reset (the page may show both; the next reset starts a recipe again).
 std::optional<Recipe> CurrentRecipe();
 
 // Marks the formula window open while it lives (the formula window holds one): a host may

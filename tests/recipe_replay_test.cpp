@@ -17,6 +17,7 @@
 #include "recipe/format.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
+#include "texts/texts.h"
 #include "tools/actions.h"
 #include "view/view.h"
 
@@ -217,6 +218,43 @@ TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
     EXPECT_TRUE(ReplayRecipe(*recipe)) << text;
     EXPECT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
         << text;
+    ResetProgramAndHost();
+}
+// The recipe carries the windows' texts: made with the English ones and the Help window open,
+// it replays to the same page on a program that starts with the Russian ones, and a switch of
+// the texts after the reset leaves the program without a recipe until the next reset.
+TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
+    std::vector<ScriptStep> script = Type("sin x * cos z\r");
+    for (const char* a : {"PgDn", "F2", "Down", "Space", "text:0.4", "Enter", "Esc", "F1"})
+        Add(script, *ParseAction(a));
+    ResetProgramAndHost();
+    SelectTexts(TextLanguage::English);
+    Scripted.RecordFlips = false;
+    RunScript(script);
+    std::optional<Recipe> recipe = CurrentRecipe();
+    ASSERT_TRUE(recipe);
+    const Page page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    recipe->Check = PageCheck(page);
+    const std::string text = WriteRecipe(*recipe);
+    EXPECT_EQ(text.rfind("plot3d 1\ntexts en\nsin x * cos z\n", 0), 0u) << text;
+    SelectTexts(TextLanguage::Russian);
+    EXPECT_FALSE(CurrentRecipe()) << "the texts switched after the reset";
+
+    Recipe read;
+    std::string why;
+    ASSERT_TRUE(ParseRecipe(text, read, why)) << why;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    EXPECT_TRUE(ReplayRecipe(read)) << text;
+    EXPECT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
+        << text;
+    EXPECT_EQ(SelectedTexts(), TextLanguage::English);
+    // The same recipe without its texts line shows the Russian Help window: another page.
+    read.Texts = TextLanguage::Russian;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    EXPECT_FALSE(ReplayRecipe(read));
+    SelectTexts(TextLanguage::Russian);
     ResetProgramAndHost();
 }
 } // namespace

@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include <zlib.h>
+
+#include "host/crc32.h"
 #include "host/page_check.h"
-#include "recipe/format.h"
-#include "recipe/recorder.h"
 #include "host/scripted/replay.h"
+#include "recipe/format.h"
+#include "recipe/link.h"
+#include "recipe/recorder.h"
 #include "tests/harness.h"
 #include "tools/actions.h"
 
@@ -62,6 +66,14 @@ TEST(RecipeFormat, RefusesWhatIsNoRecipeWithOneLineReason) {
         {Head + "key:4B,00\n" + Tail, "line 3: a key action"},
         {Head + "PgDn*9999\nmouse:639,199,7\nkey:ff,00\ntext: ~\n" + Tail, ""},
         {Head + std::string(MaxRecipeBytes, 'x'), "longer than 64 KiB"},
+        // The texts line: only right after the version line, and only English.
+        {"plot3d 1\ntexts en\nx\nPgDn\n" + Tail, ""},
+        {"plot3d 1\ntexts ru\nx\n" + Tail, "line 2: the texts line is \"texts en\""},
+        {"plot3d 1\ntexts en \nx\n" + Tail, "line 2: the texts line"},
+        {"plot3d 1\ntexts en\n" + Tail, "a formula line"},
+        {"plot3d 1\ntexts en\nsin(x)\n" + Tail, "line 3: not a formula"},
+        {"plot3d 1\ntexts en\ntexts en\nx\n" + Tail, "line 3: not a formula"},
+        {Head + "texts en\n" + Tail, "line 3: unknown action"},
     };
     for (const auto& c : cases) {
         Recipe r;
@@ -114,7 +126,16 @@ TEST(RecipeFormat, WritesWhatItReads) {
     EXPECT_EQ(back.Formula, r.Formula);
     EXPECT_EQ(back.Check, r.Check);
     EXPECT_EQ(back.Steps, r.Steps);
+    EXPECT_EQ(back.Texts, TextLanguage::Russian);
     EXPECT_EQ(WriteRecipe(back), text);
+    // English texts: the line right after the version line, read back as written.
+    r.Texts = TextLanguage::English;
+    const std::string english = WriteRecipe(r);
+    EXPECT_EQ(english, "plot3d 1\ntexts en\n" + text.substr(9));
+    ASSERT_TRUE(ParseRecipe(english, back, why)) << why;
+    EXPECT_EQ(back.Texts, TextLanguage::English);
+    EXPECT_EQ(back.Steps, r.Steps);
+    EXPECT_EQ(WriteRecipe(back), english);
 }
 
 // The recipe's words are the renderer's: the same names type the same keystrokes.
@@ -150,6 +171,60 @@ TEST(RecipeCheck, IsZlibsCrc32OfThePage) {
     EXPECT_EQ(PageCheck(page), 0x25407eb9u); // python3: zlib.crc32(bytes(128000))
     for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i % 16);
     EXPECT_EQ(PageCheck(page), 0x3278b1e4u); // zlib.crc32(bytes(i % 16 for i in range(128000)))
+}
+
+// The web build's table-driven CRC-32 gives zlib's for the same bytes, in one piece or many.
+TEST(RecipeCheck, TheTableCrcIsZlibs) {
+    std::vector<std::uint8_t> bytes(128000 + 13);
+    std::uint32_t seed = 1;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{7}, bytes.size()}) {
+        const auto zlibs =
+            static_cast<std::uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(n)));
+        EXPECT_EQ(Crc32(0, bytes.data(), n), zlibs) << n;
+        EXPECT_EQ(Crc32(Crc32(0, bytes.data(), n / 2), bytes.data() + n / 2, n - n / 2), zlibs)
+            << n;
+    }
+    EXPECT_EQ(Crc32(0, reinterpret_cast<const std::uint8_t*>("IEND"), 4), 0xae426082u);
+}
+
+// A link carries the recipe's text whole, in characters a chat or a mail leaves alone, and a
+// reader takes back only what a writer gives.
+TEST(RecipeLink, CarriesTheTextWholeInUrlSafeCharacters) {
+    const std::string text = Head + "PgDn*12\ntext: 0.4~\nmouse:620,100,1*2\n" + Tail;
+    for (std::size_t cut = text.size() - 2; cut <= text.size(); ++cut) {
+        const std::string t = text.substr(0, cut);
+        const std::string fragment = RecipeFragment(t);
+        EXPECT_EQ(fragment.rfind("r1.", 0), 0u);
+        EXPECT_EQ(fragment.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                             "0123456789-_.r"),
+                  std::string::npos)
+            << fragment;
+        for (const std::string& link :
+             {fragment, "#" + fragment, "https://example.org/plot3d/?a=b#" + fragment}) {
+            std::string back, why;
+            ASSERT_TRUE(RecipeTextOfLink(link, back, why)) << link << why;
+            EXPECT_EQ(back, t);
+        }
+    }
+    const struct {
+        std::string Link, Reason;
+    } bad[] = {
+        {"", "no plot3d recipe"},
+        {"https://example.org/", "no plot3d recipe"},
+        {"#r2.cGxvdDNk", "no plot3d recipe"},
+        {"#r1.cGxvdDN=", "a character other than"},
+        {"#r1.cGx+dDNk", "a character other than"},
+        {"#r1.cGxvd", "cut short"},
+        {"#r1.cGxvdB", "not one a writer gives"}, // bits left over
+        {"#r1." + std::string(MaxLinkFragment, 'A'), "longer than 64 KiB"},
+    };
+    for (const auto& c : bad) {
+        std::string text2 = "untouched", why;
+        EXPECT_FALSE(RecipeTextOfLink(c.Link, text2, why)) << c.Link;
+        EXPECT_NE(why.find(c.Reason), std::string::npos) << c.Link << " gave: " << why;
+        EXPECT_EQ(text2, "untouched");
+    }
 }
 
 // What the recorder keeps of a scripted run: the actions from the last reset on.

@@ -16,6 +16,8 @@
 
 #include "host/letterbox.h"
 #include "host/page_check.h"
+#include "host/picture.h"
+#include "host/png_chunks.h"
 #include "host/png_recipe.h"
 #include "recipe/format.h"
 #include "tools/render_recipe.h"
@@ -147,4 +149,35 @@ TEST_F(RenderRecipe, GifHoldsEveryFrameOfTheRun) {
     DGifCloseFile(gif, &error);
 }
 #endif
+// The web page's chunk: spliced into a PNG libpng wrote, libpng reads the recipe back; and the
+// chunk walker without libpng reads what libpng wrote, and refuses a damaged chunk.
+TEST(PngChunks, TheSplicedChunkIsTheOneLibpngWritesAndReads) {
+    Recipe r;
+    r.Formula = "sin x * cos z";
+    r.Steps = {KeyStep({Scan::PgDn, 0}, 3)};
+    const std::string text = WriteRecipe(r);
+    std::vector<std::uint8_t> plain, carrying;
+    ASSERT_TRUE(EncodePng(PictureOfPage(Page{}, 64), plain));
+    ASSERT_TRUE(EncodePng(PictureOfPage(Page{}, 64), carrying, RecipePngTexts(r)));
+    const std::string plainBytes(plain.begin(), plain.end());
+    const std::string spliced = WithChunkBeforeImage(plainBytes, RecipeChunk(text));
+    ASSERT_FALSE(spliced.empty());
+    std::string back, why;
+    ASSERT_TRUE(PngRecipeText(spliced, back, why)) << why;
+    EXPECT_EQ(back, text);
+    for (const std::string& png : {spliced, std::string(carrying.begin(), carrying.end())}) {
+        back.clear();
+        ASSERT_TRUE(RecipeOfPngChunks(png, back, why)) << why;
+        EXPECT_EQ(back, text);
+    }
+    EXPECT_FALSE(RecipeOfPngChunks(plainBytes, back, why));
+    EXPECT_EQ(why, "a PNG without a plot3d recipe");
+    std::string damaged = spliced;
+    damaged[spliced.find("check crc32")] ^= 1; // a byte of the recipe's text
+    EXPECT_FALSE(RecipeOfPngChunks(damaged, back, why));
+    EXPECT_EQ(why, "a PNG whose text chunk is damaged");
+    for (const std::size_t cut : {std::size_t{8}, std::size_t{20}, spliced.find("check crc32")})
+        EXPECT_FALSE(RecipeOfPngChunks(spliced.substr(0, cut), back, why)) << cut;
+    EXPECT_TRUE(WithChunkBeforeImage(plainBytes.substr(0, 40), "x").empty());
+}
 } // namespace

@@ -74,13 +74,22 @@ std::string_view OptionsTitle = Options.View();
 std::string_view OptionsFooter = Footer.View();
 std::string_view HelpTitle = HelpT.View();
 
+namespace {
+TextLanguage Selected = TextLanguage::Russian;
+}
+
 void SelectTexts(TextLanguage language) {
+    Selected = language;
     const bool english = language == TextLanguage::English;
     OptionLabels = english ? EnglishLabels : RussianLabels;
     HelpLines = english ? EnglishHelp : RussianHelp;
     BannerLines = english ? EnglishBanner : RussianBanner;
     FormulaTitle = english ? EnglishFormulaTitle : Formula.View();
     OptionsFooter = english ? EnglishFooter : Footer.View();
+}
+
+TextLanguage SelectedTexts() {
+    return Selected;
 }
 
 TextLanguage TextLanguageNamed(std::string_view name) {

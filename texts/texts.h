@@ -20,6 +20,9 @@ enum class TextLanguage { Russian, English };
 // Puts the texts of `language` in place; Russian until told otherwise.
 void SelectTexts(TextLanguage language);
 
+// The language of the texts in place.
+TextLanguage SelectedTexts();
+
 // The language a PLOT3D_LANG value names: English for "en" and "en" followed by "_", "-" or
 // "." and anything (en_GB.UTF-8), Russian for everything else, an empty value among them.
 TextLanguage TextLanguageNamed(std::string_view name);

@@ -5,7 +5,7 @@ set -e
 run="cmake make g++ pkg-config libsdl2-dev libpng-dev libgif-dev console-setup-linux zlib1g-dev"
 web="$run emscripten"
 package="$run dpkg-dev"
-test="$web dpkg-dev desktop-file-utils appstream groff-base man-db lintian libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev python3 xvfb xdotool x11-apps x11-utils openbox weston clang libclang-rt-14-dev chromium"
+test="$web dpkg-dev desktop-file-utils appstream groff-base man-db lintian libgtest-dev libbenchmark-dev libmuparser-dev libx11-dev python3 xvfb xdotool xclip x11-apps x11-utils openbox weston clang libclang-rt-14-dev chromium"
 case "$1" in
   run) wanted=$run ;;
   test) wanted=$test ;;

@@ -30,6 +30,7 @@ std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps) {
 }
 
 bool ReplayRecipe(const Recipe& recipe) {
+    SelectTexts(recipe.Texts);
     RunScript(ReplayScript(recipe));
     return PageCheck(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]) == recipe.Check;
 }

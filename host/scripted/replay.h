@@ -13,7 +13,7 @@ std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps);
 // The script of a recipe: the formula and Enter, then every action.
 std::vector<ScriptStep> ReplayScript(const Recipe& recipe);
 
-// Runs the program on the recipe's script (after ResetProgramAndHost, leaving the host's
-// settings and watches as the caller set them); true when the page on show at the end
-// matches the check.
+// Runs the program on the recipe's script with the recipe's texts, which stay in place (after
+// ResetProgramAndHost, leaving the host's settings and watches as the caller set them); true when
+// the page on show at the end matches the check.
 bool ReplayRecipe(const Recipe& recipe);

@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "host/page_check.h"
+#include "host/png_recipe.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/devices.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
-#include "host/page_check.h"
 #include "recipe/format.h"
-#include "host/png_recipe.h"
+#include "recipe/link.h"
 #include "recipe/recorder.h"
 #include "shell/shell.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr std::uint64_t NoteMs = 2000;
@@ -28,6 +30,7 @@ struct DesktopReplay {
     std::uint32_t Done = 0; // of Steps[Next]'s count
     bool UsedUp = false;
     std::uint32_t Check = 0;
+    TextLanguage Texts = TextLanguage::Russian;
     std::uint64_t LastTick = 0;
 };
 DesktopReplay Replay;
@@ -44,6 +47,7 @@ void StartReplay(const Recipe& recipe) {
     r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
     r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
     r.Check = recipe.Check;
+    r.Texts = recipe.Texts;
     r.Restarting = true;
     Replay = std::move(r);
     Host.QuitRequested = true;
@@ -130,8 +134,20 @@ bool RecipeKey(const SDL_KeyboardEvent& e) {
     char* clip = SDL_GetClipboardText();
     const std::string text = clip ? clip : "";
     SDL_free(clip);
+    // A link (the web page's address) holds a recipe in its fragment.
+    const std::size_t a = text.find_first_not_of(" \t\r\n");
+    const std::string link = a == std::string::npos
+                                 ? std::string()
+                                 : text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+    std::string linked, why;
     if (text.rfind("plot3d ", 0) == 0) {
         ReplayText(text, "the clipboard");
+    } else if (link.find_first_of(" \t\r\n") == std::string::npos &&
+               link.find("#r1.") != std::string::npos) {
+        if (RecipeTextOfLink(link, linked, why))
+            ReplayText(linked, "the link");
+        else
+            Note("the link: " + why);
     } else if (Recorder.FormulaWindowOpen) {
         // Typed as on the keyboard: the window takes what it accepts, up to its limit.
         for (const char c : text.substr(0, text.find_first_of("\r\n")))
@@ -211,6 +227,7 @@ bool RestartForReplay() {
     r.Restarting = false;
     r.Running = true;
     ResetProgramState();
+    SelectTexts(r.Texts); // the recipe's, from now on
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;

@@ -13,7 +13,9 @@
 #include "host/shown.h"
 #include "host/title.h"
 #include "host/typematic.h"
+#include "host/web/web_recipe.h"
 #include "input/reports.h"
+#include "recipe/format.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
 #include "texts/cp866.h"
@@ -58,6 +60,11 @@ WebHost Host;
 
 void OnKey(int key, int codePoint, int mods) {
     if (key <= 0 || key > static_cast<int>(PcKey::PadEnter)) return;
+    // A replay takes no keys: Esc stops it, the rest is dropped.
+    if (WebReplayRunning()) {
+        if (key == static_cast<int>(PcKey::Esc)) WebStopReplay();
+        return;
+    }
     const KeyModifiers m{(mods & ModShift) != 0, (mods & ModCtrl) != 0, (mods & ModAlt) != 0,
                          (mods & ModNumLock) != 0};
     const BiosKey k = TranslateKey(static_cast<PcKey>(key), m);
@@ -78,6 +85,8 @@ bool TakeEvents() {
         const int n = JsTakeEvents(buffer, 256);
         for (int i = 0; i < n; ++i) {
             const int* e = buffer + 4 * i;
+            // A replay holds the pointer and the buttons: the page's are dropped meanwhile.
+            if (WebReplayRunning() && e[0] != EventKey && e[0] != EventRedraw) continue;
             switch (e[0]) {
             case EventKey: OnKey(e[1], e[2], e[3]); break;
             case EventScrollLock: BiosToggleScrollLock(); break;
@@ -118,6 +127,7 @@ void Yield(double ms) {
         JsTextWanted(Host.TextWanted ? 1 : 0);
         Host.TextWantedShown = Host.TextWanted;
     }
+    WebFollowView(); // the link in the address and the picture's chunk
     // The windows opened from now on take the texts the page's switch chose.
     if (const bool english = JsEnglishTexts() != 0; english != Host.English) {
         SelectTexts(english ? TextLanguage::English : TextLanguage::Russian);
@@ -137,8 +147,11 @@ ScreenOpening HostOpenScreen() {
     for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
     Host.Open = true;
     // The page's "English texts" switch stands in for PLOT3D_LANG.
-    Host.English = JsEnglishTexts() != 0;
-    SelectTexts(Host.English ? TextLanguage::English : TextLanguage::Russian);
+    // A replay starting takes the recipe's, and sets the switch to them.
+    TextLanguage texts = JsEnglishTexts() != 0 ? TextLanguage::English : TextLanguage::Russian;
+    WebReplayTexts(texts);
+    Host.English = texts == TextLanguage::English;
+    SelectTexts(texts);
     Host.Shown.Stale = true;
     Host.LastYield = emscripten_get_now();
     return {true, {}};
@@ -169,6 +182,17 @@ void HostPoll(PollKind kind) {
     Host.TextWanted = kind == PollKind::KeyWait;
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
+    if (WebReplayPoll(kind)) {
+        Present();
+        if (now - Host.LastYield > YieldEveryMs) Yield(0);
+        return;
+    }
+    // A pasted recipe or link, a dropped file, an address's link: a replay starts (the program
+    // ends here to start again); a line pasted in the formula window is typed.
+    if (kind != PollKind::Flush) {
+        for (const char c : WebTakeGiven()) Host.Keys.Add(TypedKeystroke(c));
+        Host.Keys.Deliver();
+    }
     if (kind == PollKind::Flush) {
         Host.Keys.Forget();
         Host.Buttons.Left.Forget();

@@ -8,9 +8,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "host/page_check.h"
 #include "host/picture.h"
+#include "host/scripted/replay.h"
+#include "recipe/format.h"
+#include "recipe/link.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "texts/texts.h"
 #include "tools/actions.h"
 #if PLOT3D_E2E_PNG
 #include "tests/read_png.h"
@@ -425,6 +430,63 @@ TEST_F(SavingEndToEnd, TheSessionsRecipeReplaysToTheSamePixels) {
 #else
     GTEST_SKIP() << "built without libpng";
 #endif
+}
+
+// One recipe file (made with the English texts: the Help window open, Options edits, Scroll
+// mode, a click) gives the identical page in the renderer, on the scripted host, and in the
+// window under the default texts, where Ctrl+V replays it from the clipboard. (The web page
+// replays the same file in tests/web/recipe_test.cjs.)
+TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindow) {
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind('/'));
+    const std::string file = source.substr(0, source.rfind('/')) + "/recipes/every_host.txt";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Recipe recipe;
+    std::string why;
+    ASSERT_TRUE(ParseRecipe(text, recipe, why)) << file << ": " << why;
+    ASSERT_EQ(recipe.Texts, TextLanguage::English);
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    EXPECT_TRUE(ReplayRecipe(recipe)) << "the scripted host diverged";
+    const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    const std::vector<int> want(page.begin(), page.end());
+    SelectTexts(TextLanguage::Russian);
+    ResetProgramAndHost();
+    std::string binary = PLOT3D_BINARY;
+    const std::string renderer = binary.substr(0, binary.rfind('/') + 1) + "plot3d-render";
+    EXPECT_EQ(Shell(renderer + " --replay " + file + " " + Folder + "/replayed.png; echo $?"),
+              "0\n");
+
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("another view first");
+    // The file in the clipboard (xclip answers two requests: the look below and the window's).
+    Shell("timeout 60 xclip -quiet -loops 2 -selection clipboard -i " + file +
+          " >/dev/null 2>&1 &");
+    std::string held;
+    for (int i = 0; i < 200 && held != text; ++i) {
+        std::this_thread::sleep_for(50ms);
+        held = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    ASSERT_EQ(held, text) << "the clipboard does not hold the recipe";
+    Shell("xdotool key ctrl+v");
+    ExpectShows(want, "the recipe file replayed in the window");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
+    // The web page's link to the same recipe, pasted in the window after another view.
+    Shell("xdotool key Escape F3 x Return");
+    const std::string link = "https://example.org/plot3d/#" + RecipeFragment(text);
+    Shell("printf %s '" + link + "' | timeout 60 xclip -quiet -loops 2 -selection clipboard -i " +
+          ">/dev/null 2>&1 &");
+    for (int i = 0; i < 200 && held != link; ++i) {
+        std::this_thread::sleep_for(50ms);
+        held = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    ASSERT_EQ(held, link) << "the clipboard does not hold the link";
+    std::this_thread::sleep_for(2200ms); // the title's note gone
+    Shell("xdotool key ctrl+v");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
+    ExpectShows(want, "the web page's link replayed in the window");
 }
 
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {

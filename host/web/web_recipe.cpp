@@ -1,0 +1,194 @@
+#include "host/web/web_recipe.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/page_check.h"
+#include "host/png_chunks.h"
+#include "input/devices.h"
+#include "input/keycodes.h"
+#include "input/reports.h"
+#include "recipe/format.h"
+#include "recipe/link.h"
+#include "recipe/recorder.h"
+#include "shell/graphics.h"
+#include "shell/shell.h"
+
+// The page's side: see host/web/shell.html. What it was given waits there, of a kind (1 a
+// pasted text, 2 a dropped file's bytes, 3 the address's fragment) and a size, until taken.
+EM_JS(int, JsGivenKind, (), { return Plot3d.givenKind(); });
+EM_JS(int, JsGivenSize, (), { return Plot3d.givenSize(); });
+EM_JS(void, JsTakeGiven, (char* into), { Plot3d.takeGiven(into); });
+EM_JS(void, JsRecipeShown, (const char* fragment, const char* chunk, int size),
+      { Plot3d.recipeShown(UTF8ToString(fragment), HEAPU8.slice(chunk, chunk + size)); });
+EM_JS(void, JsNote, (const char* words), { Plot3d.note(UTF8ToString(words)); });
+EM_JS(void, JsEnglishSwitch, (int on), { Plot3d.setEnglish(!!on); });
+
+namespace {
+constexpr int GivenText = 1, GivenFile = 2, GivenFragment = 3;
+constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carries one
+
+struct WebReplayRecord {
+    bool Restarting = false;
+    bool Running = false;
+    std::vector<RecipeStep> Steps; // the formula's keys and Enter, then the recipe's actions
+    std::size_t Next = 0;
+    std::uint32_t Done = 0;
+    bool UsedUp = false;
+    std::uint32_t Check = 0;
+    TextLanguage Texts = TextLanguage::Russian;
+    std::string Fragment; // the link last told to the page
+};
+WebReplayRecord Replay;
+
+const Page& ShownPage() {
+    return Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+}
+
+void StartReplay(const Recipe& recipe) {
+    WebReplayRecord r;
+    for (const char c : recipe.Formula) r.Steps.push_back(KeyStep(TypedKeystroke(c)));
+    r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
+    r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
+    r.Check = recipe.Check;
+    r.Texts = recipe.Texts;
+    r.Restarting = true;
+    r.Fragment = Replay.Fragment;
+    Replay = std::move(r);
+    throw HostQuit{};
+}
+
+void ApplyStep(const RecipeStep& s) {
+    switch (s.What) {
+    case RecipeStep::Kind::Key: BiosStoreKey(s.Key); break;
+    case RecipeStep::Kind::Mouse:
+        if (Mouse.Installed) {
+            ReportPointer(s.X, s.Y);
+            ReportButtons(s.Buttons);
+        }
+        break;
+    case RecipeStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
+    }
+}
+
+std::string Trimmed(const std::string& s) {
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+} // namespace
+
+bool WebReplayRunning() {
+    return Replay.Running;
+}
+
+void WebStopReplay() {
+    if (!Replay.Running) return;
+    Replay.Running = false;
+    JsNote("replay stopped");
+}
+
+bool WebReplayPoll(PollKind kind) {
+    WebReplayRecord& r = Replay;
+    if (!r.Running) return false;
+    if (kind == PollKind::Flush || kind == PollKind::Mouse) return true;
+    if (BiosKeyWaiting()) return true;
+    if (r.Next >= r.Steps.size()) {
+        // As the scripted host: one more look for the program, then the replay is over.
+        if (kind == PollKind::KeyCheck && !r.UsedUp) {
+            r.UsedUp = true;
+            return true;
+        }
+        r.Running = false;
+        JsNote(PageCheck(ShownPage()) == r.Check ? "replayed" : "diverged");
+        return false;
+    }
+    ApplyStep(r.Steps[r.Next]);
+    if (++r.Done >= r.Steps[r.Next].Count) {
+        r.Done = 0;
+        ++r.Next;
+    }
+    return true;
+}
+
+std::string WebTakeGiven() {
+    const int kind = JsGivenKind();
+    if (kind == 0) return {};
+    const auto size = static_cast<std::size_t>(JsGivenSize());
+    const std::size_t bound = kind == GivenFile       ? MaxFileBytes
+                              : kind == GivenFragment ? MaxLinkFragment
+                                                      : MaxLinkFragment + 4096;
+    if (size > bound) {
+        JsTakeGiven(nullptr);
+        JsNote(kind == GivenFile ? "the file is too long to hold a recipe"
+                                 : "too long to be a recipe or a link");
+        return {};
+    }
+    std::string bytes(size, '\0');
+    JsTakeGiven(bytes.data());
+    std::string text, why;
+    bool found = false;
+    if (bytes.rfind("\x89PNG", 0) == 0) {
+        found = RecipeOfPngChunks(bytes, text, why);
+    } else if (bytes.rfind("plot3d ", 0) == 0) {
+        text = std::move(bytes);
+        found = true;
+    } else {
+        const std::string link = Trimmed(bytes);
+        found =
+            link.find_first_of(" \t\r\n") == std::string::npos && RecipeTextOfLink(link, text, why);
+        if (!found && kind == GivenText && Recorder.FormulaWindowOpen) {
+            // Typed as on the keyboard: the window takes what it accepts, up to its limit.
+            std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
+            std::string typed;
+            for (const char c : line)
+                if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
+                    typed += c;
+            return typed;
+        }
+        if (!found && kind == GivenText) why = "no recipe in what was pasted";
+        if (!found && kind == GivenFile) why = "the file holds no recipe";
+    }
+    Recipe recipe;
+    if (found && ParseRecipe(text, recipe, why)) StartReplay(recipe);
+    JsNote(why.c_str());
+    return {};
+}
+
+void WebFollowView() {
+    WebReplayRecord& r = Replay;
+    // While a frame draws the page on show is the last one, whose link the page has.
+    if (r.Running || r.Restarting || Graphics.ActivePage != Graphics.VisualPage) return;
+    std::optional<Recipe> recipe = CurrentRecipe();
+    std::string fragment, chunk;
+    if (recipe) {
+        recipe->Check = PageCheck(ShownPage());
+        const std::string text = WriteRecipe(*recipe);
+        fragment = RecipeFragment(text);
+        if (fragment == r.Fragment) return;
+        chunk = RecipeChunk(text);
+    }
+    if (fragment == r.Fragment) return;
+    r.Fragment = fragment;
+    JsRecipeShown(fragment.c_str(), chunk.data(), static_cast<int>(chunk.size()));
+}
+
+bool WebRestartForReplay() {
+    WebReplayRecord& r = Replay;
+    if (!r.Restarting) return false;
+    ResetProgramState();
+    return true;
+}
+
+bool WebReplayTexts(TextLanguage& texts) {
+    WebReplayRecord& r = Replay;
+    if (!r.Restarting) return false;
+    r.Restarting = false;
+    r.Running = true;
+    texts = r.Texts;
+    JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
+    return true;
+}

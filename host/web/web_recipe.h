@@ -1,0 +1,28 @@
+// The web page's recipes: the link in the page's address that follows the view, the chunk
+// "Save picture" splices into its PNG, and what the page was given (a pasted text, a dropped
+// file, the address's fragment) replayed as the desktop window replays: the program started
+// afresh, the actions handed out at its polls without waiting.
+#pragma once
+
+#include <string>
+
+#include "shell/host.h"
+#include "texts/texts.h"
+
+// At a poll while a replay runs: true when the replay answered it (the host does nothing more).
+bool WebReplayPoll(PollKind kind);
+bool WebReplayRunning();
+void WebStopReplay(); // Esc
+
+// Takes what the page was given. A recipe in it starts a replay: the program ends (HostQuit)
+// to start again. Returns the line a paste types into the formula window, if any.
+std::string WebTakeGiven();
+
+// Tells the page the link and the chunk of the view on show, when they changed.
+void WebFollowView();
+
+// For main(): true when the program ended to start again for a replay, which then runs.
+bool WebRestartForReplay();
+
+// The texts a starting replay selects; false when none is starting.
+bool WebReplayTexts(TextLanguage& texts);

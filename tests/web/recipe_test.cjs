@@ -1,0 +1,229 @@
+// Recipes in the web page, the way they can break: a session's link opened in a fresh page
+// shows the canvas the renderer's replay of the same recipe shows; reload keeps the view; the
+// saved picture carries the recipe (the renderer replays it, a drop restores it); a paste of a
+// recipe, of a link, and of a formula in the formula window; hostile links change nothing.
+//
+//   node tests/web/recipe_test.cjs WEB_DIST RENDERER
+// (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
+'use strict';
+const { serve, launch } = require('./page.cjs');
+const { useRenderer, expected, canvasPage, expectShows, key, check, finish, tally } = require('./checks.cjs');
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [dist, renderer] = process.argv.slice(2);
+useRenderer(renderer);
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-recipe-'));
+
+async function start(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  return { context, page };
+}
+
+async function type(page, s) {
+  const shifted = { '*': 'Digit8', '^': 'Digit6' }, plain = { ' ': 'Space', '.': 'Period' };
+  for (const c of s) {
+    const code = shifted[c] || plain[c] || (/[0-9]/.test(c) ? 'Digit' + c : 'Key' + c.toUpperCase());
+    await page.evaluate(([code, key, shift]) => {
+      for (const t of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(t, { code, key, shiftKey: shift, bubbles: true, cancelable: true }));
+    }, [code, c, !!shifted[c]]);
+  }
+}
+
+// The recipe in the page's address, once the view has settled.
+async function linkShown(page, want) {
+  await page.waitForFunction(() => Plot3d.queued === 0 && /^#r1\./.test(location.hash), null, { timeout: 20000 });
+  if (want) await expectShows(page, want, 'the session\'s view');
+  await page.waitForTimeout(300);
+  return page.evaluate(() => location.href);
+}
+
+function recipeOfLink(link) {
+  return Buffer.from(link.slice(link.indexOf('#r1.') + 4), 'base64url').toString('latin1');
+}
+
+// The renderer replays the recipe (a text or a PNG): its exit code (0: the page matches).
+function replayedByRenderer(file) {
+  return spawnSync(renderer, ['--replay', file, path.join(tmp, 'out.png')]).status;
+}
+
+async function noteSays(page, words, what) {
+  try {
+    await page.waitForFunction(w => (Plot3d.lastNote || '').includes(w), words, { timeout: 20000 });
+    check(true, what);
+  } catch (e) {
+    check(false, `${what}: the note says "${await page.evaluate(() => Plot3d.lastNote)}"`);
+  }
+}
+
+const Formula = 'sin x * cos z';
+const Actions = ['PgDn', 'PgDn', 'PgDn', 'Down', 'Right'];
+
+async function session(browser, url) {
+  const { context, page } = await start(browser, url);
+  const entries = await page.evaluate(() => history.length);
+  await type(page, Formula);
+  await key(page, 'Enter', 'Enter');
+  for (const [code, k] of [['PageDown', 'PageDown'], ['PageDown', 'PageDown'], ['PageDown', 'PageDown'],
+                           ['ArrowDown', 'ArrowDown'], ['ArrowRight', 'ArrowRight']])
+    await key(page, code, k);
+  const want = expected(Formula, Actions);
+  const link = await linkShown(page, want);
+  check(/^[A-Za-z0-9._~:/?#\-]+$/.test(link), `the link holds URL-safe characters only (${link.length} characters)`);
+  await page.click('#copy');
+  check(await page.evaluate(() => Plot3d.copiedLink) === link, '"Copy link" copies the address with the recipe');
+  const recipe = recipeOfLink(link);
+  check(recipe.startsWith(`plot3d 1\n${Formula}\nPgDn*3\nDown\nRight\ncheck crc32 `), `the link's recipe:\n${recipe}`);
+  const file = path.join(tmp, 'r.txt');
+  fs.writeFileSync(file, recipe);
+  check(replayedByRenderer(file) === 0, 'the renderer replays the link\'s recipe to the page the web page showed');
+
+  // "Save picture": the browser's PNG with the recipe spliced in.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const png = path.join(tmp, 'saved.png');
+  await download.saveAs(png);
+  check(replayedByRenderer(png) === 0, 'the saved picture carries the recipe, which the renderer replays');
+
+  // Reload keeps the view; the history has no entry a key.
+  check(await page.evaluate(() => history.length) === entries, 'the fragment replaced the history entry');
+  await page.reload();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  await expectShows(page, want, 'reload keeps the view');
+  await page.goto(url + 'manifest.webmanifest');
+  await page.goBack();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  await expectShows(page, want, 'Back keeps the view');
+  await context.close();
+  return { link, want, recipe, png };
+}
+
+async function opened(browser, url, { link, want, recipe, png }) {
+  // The link in a fresh page.
+  let { context, page } = await start(browser, link);
+  await expectShows(page, want, 'the link opened in a fresh page shows the same canvas');
+  await noteSays(page, 'replayed', 'the fresh page says "replayed"');
+  await context.close();
+
+  // A dropped picture, a pasted recipe and a pasted link restore the view.
+  const bytes = Array.from(fs.readFileSync(png));
+  for (const [what, give] of [
+    ['a dropped picture', page => page.evaluate(bytes => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([new Uint8Array(bytes)], 'saved.png', { type: 'image/png' }));
+      document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, bytes)],
+    ['a pasted recipe', page => paste(page, recipe)],
+    ['a pasted link', page => paste(page, link)]]) {
+    ({ context, page } = await start(browser, url));
+    await type(page, 'x');
+    await key(page, 'Enter', 'Enter');
+    await expectShows(page, expected('x', []), `another view before ${what}`);
+    await give(page);
+    await expectShows(page, want, `${what} restores the view`);
+    await context.close();
+  }
+
+  // In the formula window a paste types its first line; hostile links change nothing.
+  ({ context, page } = await start(browser, url));
+  await paste(page, 'x*z\nPgDn');
+  await key(page, 'Enter', 'Enter');
+  await expectShows(page, expected('x*z', []), 'a paste in the formula window types its first line');
+  await context.close();
+  for (const bad of ['#r1.!!', '#r1.cGxvdDNk', '#r1.' + 'A'.repeat(100000)]) {
+    ({ context, page } = await start(browser, url + bad));
+    await noteSays(page, 'recipe', `the link ${bad.slice(0, 16)}… is refused with a reason`);
+    await type(page, 'x');
+    await key(page, 'Enter', 'Enter');
+    await expectShows(page, expected('x', []), `the program goes on after ${bad.slice(0, 16)}…`);
+    await context.close();
+  }
+}
+
+// A link made with the English texts, the Help window open, opened in a page whose switch is
+// off: the same canvas, and the switch turned on.
+async function englishLink(browser, url) {
+  let { context, page } = await start(browser, url);
+  await Promise.all([page.waitForEvent('load'), page.click('#english')]);  // the page starts over in English
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0 && Plot3d.englishTexts);
+  await type(page, Formula);
+  await key(page, 'Enter', 'Enter');
+  await key(page, 'F1', 'F1');
+  const want = expected(Formula, ['F1'], { PLOT3D_LANG: 'en' });
+  const link = await linkShown(page, want);
+  check(recipeOfLink(link).startsWith(`plot3d 1\ntexts en\n${Formula}\n`), 'the link\'s recipe names the English texts');
+  await context.close();
+  ({ context, page } = await start(browser, link));
+  await expectShows(page, want, 'the English link replays to the same Help window in a page with the switch off');
+  check(await page.evaluate(() => document.getElementById('english').checked), 'the replay turned the switch on');
+  await context.close();
+}
+
+// The recipe file every host replays (tests/e2e has the window's side): pasted in a page
+// with the switch off, it gives the renderer's page for the same actions, English texts.
+async function everyHost(browser, url) {
+  const file = path.join(__dirname, '..', 'recipes', 'every_host.txt');
+  const text = fs.readFileSync(file, 'latin1');
+  check(replayedByRenderer(file) === 0, 'the renderer replays the recipe file to its check');
+  const lines = text.trimEnd().split('\n');
+  check(lines[1] === 'texts en', 'the file names the English texts');
+  const actions = [];
+  for (const line of lines.slice(3, -1)) {
+    const m = /^(.*)\*([0-9]+)$/.exec(line);
+    for (let i = 0; i < (m ? +m[2] : 1); ++i) actions.push(m ? m[1] : line);
+  }
+  const { context, page } = await start(browser, url);
+  await type(page, 'x');
+  await key(page, 'Enter', 'Enter');
+  await paste(page, text);
+  await expectShows(page, expected(lines[2], actions, { PLOT3D_LANG: 'en' }),
+                    'the recipe file gives the renderer\'s page in the web page');
+  await noteSays(page, 'replayed', 'the web page says "replayed" for the recipe file');
+  await context.close();
+}
+
+function paste(page, text) {
+  return page.evaluate(text => {
+    const dt = new DataTransfer();
+    dt.setData('text/plain', text);
+    document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// The length of the link of a 50-action session, without a reset.
+function fiftyActions() {
+  const actions = [];
+  const words = ['PgDn', 'Left', 'Down', 'Home', 'PgUp', 'Right', 'Up', 'End', 'Star', 'Plus'];
+  for (let i = 0; i < 50; ++i) actions.push(words[(i * 7) % words.length]);
+  const out = path.join(tmp, 'fifty.txt');
+  execFileSync(renderer, ['--recipe', out, Formula, ...actions]);
+  const text = fs.readFileSync(out);
+  const link = 'https://example.org/plot3d/#r1.' + text.toString('base64url');
+  console.log(`# a 50-action session: a recipe of ${text.length} bytes, a link of ${link.length} characters`);
+  check(link.length < 2000, 'the link of a 50-action session is under 2,000 characters');
+}
+
+async function main() {
+  const server = await serve(dist);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  try {
+    const made = await session(browser, url);
+    await opened(browser, url, made);
+    await englishLink(browser, url);
+    await everyHost(browser, url);
+    fiftyActions();
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+  finish();
+}
+
+main().catch(e => { console.error(e); tally.failed++; finish(); });
