@@ -336,7 +336,8 @@ TEST_F(WaylandEndToEnd, ThePresentPathOfTheWindowSurfaceGivesWayToTheRenderer) {
     TypeText("x*z");
     Key("Return", "Enter");
     ExpectShowsScript("x*z drawn through the renderer");
-    EXPECT_NE(ReadFile(Errors).find("plot3d: the window surface is not available on Wayland"), std::string::npos)
+    EXPECT_NE(ReadFile(Errors).find("plot3d: the window surface is not available on Wayland"),
+              std::string::npos)
         << ReadFile(Errors).substr(0, 2000);
 }
 } // namespace

@@ -284,7 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 9: {
             // What the formula window takes: up to 35 characters from space to z.
-            const std::size_t n = std::min<std::size_t>({std::size_t{next()}, size - i, std::size_t{35}});
+            const std::size_t n =
+                std::min<std::size_t>({std::size_t{next()}, size - i, std::size_t{35}});
             std::string text(reinterpret_cast<const char*>(data + i), n);
             i += n;
             for (char& c : text) c = static_cast<char>(32 + static_cast<unsigned char>(c) % 91);
