@@ -1,7 +1,6 @@
 #include "tools/render_run.h"
 
 #include "formula/formula.h"
-#include "input/devices.h"
 
 namespace {
 // What the watch of a run looks at and what it found.

@@ -6,9 +6,9 @@
 
 #include "host/page_check.h"
 #include "host/png_recipe.h"
+#include "host/replay_feed.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
-#include "input/devices.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
@@ -25,10 +25,7 @@ constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carri
 struct DesktopReplay {
     bool Restarting = false; // the program ends to start again for the replay
     bool Running = false;
-    std::vector<RecipeStep> Steps; // the formula's keys and Enter, then the recipe's actions
-    std::size_t Next = 0;
-    std::uint32_t Done = 0; // of Steps[Next]'s count
-    bool UsedUp = false;
+    ReplayFeed Feed;
     std::uint32_t Check = 0;
     TextLanguage Texts = TextLanguage::Russian;
     std::uint64_t LastTick = 0;
@@ -43,9 +40,7 @@ void Note(const std::string& words) {
 // Ends the program in an orderly way, to start it again with the recipe.
 void StartReplay(const Recipe& recipe) {
     DesktopReplay r;
-    for (const char c : recipe.Formula) r.Steps.push_back(KeyStep(TypedKeystroke(c)));
-    r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
-    r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
+    r.Feed = FeedOf(recipe);
     r.Check = recipe.Check;
     r.Texts = recipe.Texts;
     r.Restarting = true;
@@ -62,19 +57,6 @@ bool ReplayText(const std::string& text, const char* from) {
     }
     StartReplay(recipe);
     return true;
-}
-
-void ApplyStep(const RecipeStep& s) {
-    switch (s.What) {
-    case RecipeStep::Kind::Key: BiosStoreKey(s.Key); break;
-    case RecipeStep::Kind::Mouse:
-        if (Mouse.Installed) {
-            ReportPointer(s.X, s.Y);
-            ReportButtons(s.Buttons);
-        }
-        break;
-    case RecipeStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
-    }
 }
 
 void Finish() {
@@ -191,23 +173,9 @@ bool ReplayPoll(PollKind kind) {
     if (!r.Running) return false;
     PumpEvents();
     if (!r.Running) return false;
-    if (kind == PollKind::Flush || kind == PollKind::Mouse) return true;
-    if (BiosKeyWaiting()) return true;
-    if (r.Next >= r.Steps.size()) {
-        // As the scripted host: one more look for the program, then the replay is over.
-        if (kind == PollKind::KeyCheck && !r.UsedUp) {
-            r.UsedUp = true;
-            return true;
-        }
-        Finish();
-        return false;
-    }
-    ApplyStep(r.Steps[r.Next]);
-    if (++r.Done >= r.Steps[r.Next].Count) {
-        r.Done = 0;
-        ++r.Next;
-    }
-    return true;
+    if (FeedPoll(r.Feed, kind)) return true;
+    Finish();
+    return false;
 }
 
 bool ReplayDrawingTick() {

@@ -8,7 +8,7 @@
 
 #include "host/page_check.h"
 #include "host/png_chunks.h"
-#include "input/devices.h"
+#include "host/replay_feed.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
@@ -34,10 +34,7 @@ constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carri
 struct WebReplayRecord {
     bool Restarting = false;
     bool Running = false;
-    std::vector<RecipeStep> Steps; // the formula's keys and Enter, then the recipe's actions
-    std::size_t Next = 0;
-    std::uint32_t Done = 0;
-    bool UsedUp = false;
+    ReplayFeed Feed;
     std::uint32_t Check = 0;
     TextLanguage Texts = TextLanguage::Russian;
     std::string Fragment; // the link last told to the page
@@ -50,28 +47,13 @@ const Page& ShownPage() {
 
 void StartReplay(const Recipe& recipe) {
     WebReplayRecord r;
-    for (const char c : recipe.Formula) r.Steps.push_back(KeyStep(TypedKeystroke(c)));
-    r.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
-    r.Steps.insert(r.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
+    r.Feed = FeedOf(recipe);
     r.Check = recipe.Check;
     r.Texts = recipe.Texts;
     r.Restarting = true;
     r.Fragment = Replay.Fragment;
     Replay = std::move(r);
     throw HostQuit{};
-}
-
-void ApplyStep(const RecipeStep& s) {
-    switch (s.What) {
-    case RecipeStep::Kind::Key: BiosStoreKey(s.Key); break;
-    case RecipeStep::Kind::Mouse:
-        if (Mouse.Installed) {
-            ReportPointer(s.X, s.Y);
-            ReportButtons(s.Buttons);
-        }
-        break;
-    case RecipeStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
-    }
 }
 
 std::string Trimmed(const std::string& s) {
@@ -94,24 +76,10 @@ void WebStopReplay() {
 bool WebReplayPoll(PollKind kind) {
     WebReplayRecord& r = Replay;
     if (!r.Running) return false;
-    if (kind == PollKind::Flush || kind == PollKind::Mouse) return true;
-    if (BiosKeyWaiting()) return true;
-    if (r.Next >= r.Steps.size()) {
-        // As the scripted host: one more look for the program, then the replay is over.
-        if (kind == PollKind::KeyCheck && !r.UsedUp) {
-            r.UsedUp = true;
-            return true;
-        }
-        r.Running = false;
-        JsNote(PageCheck(ShownPage()) == r.Check ? "replayed" : "diverged");
-        return false;
-    }
-    ApplyStep(r.Steps[r.Next]);
-    if (++r.Done >= r.Steps[r.Next].Count) {
-        r.Done = 0;
-        ++r.Next;
-    }
-    return true;
+    if (FeedPoll(r.Feed, kind)) return true;
+    r.Running = false;
+    JsNote(PageCheck(ShownPage()) == r.Check ? "replayed" : "diverged");
+    return false;
 }
 
 std::string WebTakeGiven() {
