@@ -12,10 +12,11 @@ constexpr int Block = RowEvaluator::BlockPoints;
 constexpr int MaxKeptPoints = 1 << 16;
 constexpr std::size_t MaxKeptValues = std::size_t{1} << 23;
 
-// The loops over a block of points, compiled for the baseline and again for AVX2 machines; the
-// program picks one at start-up. Both do the same operations in the same order (no FMA).
+// The loops over a block of points, compiled for the baseline and again for AVX2 and AVX-512
+// machines; the program picks one at start-up. All do the same operations in the same order (no
+// FMA).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PLOT3D_WIDE_LOOPS [[gnu::target_clones("avx2", "default")]]
+#define PLOT3D_WIDE_LOOPS [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define PLOT3D_WIDE_LOOPS
 #endif
