@@ -183,8 +183,9 @@ bool OutOfRangeStaysOff(const RowProjection& p) {
     return true;
 }
 
-// Eight points at a time in the lanes of AVX-512: the screen test in mask registers, the
-// indices of the dots packed by a compress.
+// Eight points at a time in the lanes of AVX-512: the screen test in mask registers, a dot on
+// the pixel of the point before left out (most of a dense row's), the indices of the others
+// packed as in the AVX2 kernel (a compress costs more here).
 template <bool AlongX>
 [[gnu::noinline, gnu::target("avx512f,avx512vl,popcnt")]] void
 ProjectAvx512(const RowProjection& p, int n, const double* y, const double* hRunning,
@@ -201,6 +202,9 @@ ProjectAvx512(const RowProjection& p, int n, const double* y, const double* hRun
     const __m256i base = _mm256_set1_epi32(static_cast<int>(p.BaseY * ScreenWidth + p.OffX));
     const __m256i width = _mm256_set1_epi32(ScreenWidth);
     std::int32_t list[IndexBlock + 8];
+    // The indices of the eight points before and which of them have dots.
+    __m256i last = _mm256_setzero_si256();
+    unsigned lastIn = 0;
     int i = 0;
     while (i + 8 <= n) {
         const int end = std::min(n, i + IndexBlock) & ~7;
@@ -213,13 +217,22 @@ ProjectAvx512(const RowProjection& p, int n, const double* y, const double* hRun
             const __m256i rx = _mm512_maskz_cvtpd_epi32(0xff, th),
                           ry = _mm512_maskz_cvtpd_epi32(0xff, tv);
             const __mmask8 inX = _mm256_cmplt_epu32_mask(_mm256_add_epi32(rx, xBias), innerX);
-            const __mmask8 in =
+            const unsigned in =
                 _mm256_mask_cmplt_epu32_mask(inX, _mm256_sub_epi32(yBias, ry), innerY);
             const __m256i index =
                 _mm256_sub_epi32(_mm256_add_epi32(base, rx), _mm256_mullo_epi32(ry, width));
+            // A dot on the pixel of the point before, which is put, is not put again.
+            const __mmask8 before = static_cast<__mmask8>(in << 1 | lastIn >> 7) & in;
+            const __mmask8 again =
+                _mm256_mask_cmpeq_epi32_mask(before, index, _mm256_alignr_epi32(index, last, 7));
+            const __mmask8 put = in & static_cast<__mmask8>(~again);
+            last = index;
+            lastIn = in;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
-                                _mm256_maskz_compress_epi32(in, index));
-            count += _mm_popcnt_u32(in);
+                                _mm256_permutevar8x32_epi32(
+                                    index, _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                                               Packing.Lanes[put]))));
+            count += _mm_popcnt_u32(put);
         }
         PutIndexed(list, count, page, p.Colour);
     }
