@@ -22,7 +22,7 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
-constexpr double ThreadNanoseconds = 1.2e6;
+constexpr double ThreadNanoseconds = 1.6e6;
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
@@ -131,7 +131,7 @@ void DrawItem(long long item, int worker) {
 }
 
 // Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it
-// (in the units of PointCost, about three times the time a point takes). A helper costs CPU
+// (in the units of PointCost, about five times the time a point takes). A helper costs CPU
 // time of its own (waking it, sharing the page and the caches with it), which a smaller
 // frame does not pay back in wall time.
 int ThreadsFor(const SurfaceFrame& frame) {
