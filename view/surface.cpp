@@ -81,6 +81,7 @@ struct DrawerScratch {
 struct SurfaceFrame {
     Family Families[2];
     long long Items; // both families
+    int Spread;      // threads that share the items (1: in their order)
     std::uint8_t* Page;
 };
 
@@ -100,10 +101,22 @@ void DrawPoints(const Family& f, DrawerScratch& s, int row, int first, int count
               f.HRunning.data() + first, f.VRunning.data() + first, page);
 }
 
+// The items in an order that takes `threads` items drawn at the same time from as many
+// stretches of the frame, far apart: the k-th handed out is point k / threads of stretch
+// k % threads. Threads drawing neighbouring rows at once would share the cache lines of the
+// page they put dots on, each store taking the line from the other.
+long long SpreadItem(long long k, long long items, int threads) {
+    if (threads <= 1) return k;
+    const long long q = items / threads, rem = items % threads;
+    const long long stretch = k % threads, at = k / threads;
+    return stretch * q + std::min(stretch, rem) + at;
+}
+
 // Evaluates, projects and puts item `item` of the frame: family by family; in a family row by
 // row, part by part, or, when swept, part by part, group by group; on the scratch of `worker`.
 void DrawItem(long long item, int worker) {
     const SurfaceFrame& frame = Frame;
+    item = SpreadItem(item, frame.Items, frame.Spread);
     DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
     const Family* f = &frame.Families[0];
     if (item >= f->Items) {
@@ -214,6 +227,7 @@ void DrawSurface() {
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
     }
+    frame.Spread = threads;
     RunParts(frame.Items, threads, DrawItem);
     SurfacePoints = points;
     MarkActivePageChanged();
