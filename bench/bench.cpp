@@ -383,10 +383,11 @@ struct RatioReporter : benchmark::BenchmarkReporter {
             if (native == Seconds.end()) return;
             if (!header) {
                 std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
-                            "offered), and the threaded frame's CPU time to the one-thread "
-                            "frame's:\n%-28s %9s %9s %9s %9s %9s %9s\n",
+                            "offered), and the CPU time of the program's frame (threads chosen "
+                            "by its cost) and of the frame on every thread offered to the "
+                            "one-thread frame's:\n%-28s %9s %9s %9s %9s %9s %9s %9s\n",
                             SurfaceThreadsOffered(), "", "plain ms", "program", "scalar", "vector",
-                            "threads", "cpu");
+                            "threads", "cpu", "cpu all");
                 header = true;
             }
             std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
@@ -399,11 +400,14 @@ struct RatioReporter : benchmark::BenchmarkReporter {
                     std::printf(" %8.3fx", t->second / native->second);
             }
             const auto one = CpuSeconds.find("frame/vector" + tail);
-            const auto many = CpuSeconds.find("frame/threads" + tail);
-            if (one == CpuSeconds.end() || many == CpuSeconds.end())
-                std::printf(" %9s\n", "-");
-            else
-                std::printf(" %8.3fx\n", many->second / one->second);
+            for (const char* path : {"program", "threads"}) {
+                const auto many = CpuSeconds.find("frame/" + std::string(path) + tail);
+                if (one == CpuSeconds.end() || many == CpuSeconds.end())
+                    std::printf(" %9s", "-");
+                else
+                    std::printf(" %8.3fx", many->second / one->second);
+            }
+            std::printf("\n");
         };
         for (const Mesh& m : Meshes)
             for (const BenchFormula& f : Formulas) row(m, f);

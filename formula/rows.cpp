@@ -12,10 +12,11 @@ constexpr int Block = RowEvaluator::BlockPoints;
 constexpr int MaxKeptPoints = 1 << 16;
 constexpr std::size_t MaxKeptValues = std::size_t{1} << 23;
 
-// The loops over a block of points, compiled for the baseline and again for AVX2 machines; the
-// program picks one at start-up. Both do the same operations in the same order (no FMA).
+// The loops over a block of points, compiled for the baseline and again for AVX2 and AVX-512
+// machines; the program picks one at start-up. All do the same operations in the same order (no
+// FMA).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PLOT3D_WIDE_LOOPS [[gnu::target_clones("avx2", "default")]]
+#define PLOT3D_WIDE_LOOPS [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define PLOT3D_WIDE_LOOPS
 #endif
@@ -80,21 +81,35 @@ bool MarkZeroDivisors(int n, Operand b, std::uint8_t* zeroDiv) {
     return true;
 }
 
-// One instruction over n points; true when it divided by zero somewhere.
+// f, or, when Final, the final value of f.
+template <bool Final, class F> inline auto Finished(F f) {
+    return [f](auto... v) {
+        if constexpr (Final)
+            return FinalValue(f(v...));
+        else
+            return f(v...);
+    };
+}
+
+// One instruction over n points; true when it divided by zero somewhere. When Final, what it
+// writes is the final value of its result.
+template <bool Final = false>
 [[gnu::always_inline]] inline bool Run(const Instruction& in, int n, Operand a, Operand b,
                                        double* d, std::uint8_t* zeroDiv) {
+    auto apply1 = [&](auto f) { Apply1(n, a, d, Finished<Final>(f)); };
+    auto apply2 = [&](auto f) { Apply2(n, a, b, d, Finished<Final>(f)); };
     switch (in.Code) {
-    case Op::Sin: Apply1(n, a, d, [](double v) { return std::sin(v); }); return false;
-    case Op::Cos: Apply1(n, a, d, [](double v) { return std::cos(v); }); return false;
-    case Op::Pow: Apply2(n, a, b, d, [](double u, double v) { return Power(u, v); }); return false;
+    case Op::Sin: apply1([](double v) { return std::sin(v); }); return false;
+    case Op::Cos: apply1([](double v) { return std::cos(v); }); return false;
+    case Op::Pow: apply2([](double u, double v) { return Power(u, v); }); return false;
     case Op::Div: {
         const bool zero = MarkZeroDivisors(n, b, zeroDiv);
-        Apply2(n, a, b, d, [](double u, double v) { return u / v; });
+        apply2([](double u, double v) { return u / v; });
         return zero;
     }
-    case Op::Mul: Apply2(n, a, b, d, [](double u, double v) { return u * v; }); return false;
-    case Op::Sub: Apply2(n, a, b, d, [](double u, double v) { return u - v; }); return false;
-    case Op::Add: Apply2(n, a, b, d, [](double u, double v) { return u + v; }); return false;
+    case Op::Mul: apply2([](double u, double v) { return u * v; }); return false;
+    case Op::Sub: apply2([](double u, double v) { return u - v; }); return false;
+    case Op::Add: apply2([](double u, double v) { return u + v; }); return false;
     }
     return false;
 }
@@ -126,6 +141,14 @@ void RowEvaluator::Prepare(const double* running, int n, Along along) {
             if (in.Code == Op::Div) BothDivide = true;
         }
     }
+    // The last instruction that depends on both gives the result: it writes the final values
+    // straight out, one pass over the block fewer (none after it reads what it writes).
+    FinalBoth = -1;
+    for (int i = Plan.Length - 1; i >= 0; --i)
+        if (Plan.Kind[Plan.Code[i].Dst] == Depends::XZ) {
+            if (Plan.Code[i].Dst == Plan.Result) FinalBoth = i;
+            break;
+        }
     Kept = n <= MaxKeptPoints && static_cast<std::size_t>(runningSlots) * n <= MaxKeptValues;
     Cost = 1 + bothCost + (Kept ? 0 : runningCost);
     RunCost = runningCost;
@@ -236,12 +259,19 @@ PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int
     for (int i = 0; i < Plan.Length; ++i) {
         const Instruction& in = Plan.Code[i];
         if (Plan.Kind[in.Dst] != Depends::XZ) continue;
+        if (i == FinalBoth) {
+            bothZeroDiv |=
+                Run<true>(in, n, operand(in.A), operand(in.B), out, s.BothZeroDiv.data());
+            continue;
+        }
         bothZeroDiv |=
             Run(in, n, operand(in.A), operand(in.B),
                 s.Both.data() + static_cast<std::size_t>(in.Dst) * Block, s.BothZeroDiv.data());
     }
     const Operand result = operand(Plan.Result);
-    if (!result.Array) {
+    if (FinalBoth >= 0) {
+        // The last instruction wrote the final values.
+    } else if (!result.Array) {
         std::fill_n(out, n, FinalValue(*result.P));
     } else {
         const double* __restrict v = result.P;

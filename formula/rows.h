@@ -75,6 +75,7 @@ struct RowEvaluator {
     bool Kept = false;           // the running part is kept for the whole sequence
     bool RunningDivides = false; // the part that depends on the running variable alone divides
     bool BothDivide = false;     // the part that depends on both divides
+    int FinalBoth = -1; // the instruction that gives the result, when it is the last of both's
     double Cost = 1;
     double RunCost = 0;                       // of the running part, a point
     std::uint64_t Prepared = 0;               // this preparation, among all evaluators' (never 0)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -59,6 +60,7 @@ class ViewTest : public ProgramTest {
         } projections[] = {{"scalar", SurfaceProjection::Scalar},
                            {"sse2", SurfaceProjection::Sse2},
                            {"avx2", SurfaceProjection::Avx2},
+                           {"avx512", SurfaceProjection::Avx512},
                            {"best", SurfaceProjection::Best}};
         for (const auto& p : projections) {
             if (!SurfaceProjectionAvailable(p.P)) continue;
@@ -348,6 +350,27 @@ TEST_F(ViewTest, SumsKeepTheOrderOfScreenXAndScreenYAtTies) {
         ExpectSurfaceLikeReference(path.Name);
         EXPECT_EQ(Pixel(Graphics.Pages[Graphics.ActivePage], 100, 99), 15) << path.Name;
     }
+}
+
+// Sums beyond 32 bits put nothing, even where the offset would bring a wrapped-round or
+// saturated integer onto the screen: one coordinate's sums, and only they, take y (the formula
+// reaches 10^9), for an offset that takes -2^31 to 100.
+TEST_F(ViewTest, SumsOutOfRangeStayOffTheScreenOnEveryPath) {
+    Use("x*z*10000000");
+    for (const bool across : {true, false})
+        for (const Path& path : Paths()) {
+            SurfacePaths = path.Record;
+            ResetView();
+            ViewStateRecord& v = ViewState;
+            if (across) {
+                std::swap(v.Hy, v.Vy);
+                v.OffsetX = Add32(std::numeric_limits<std::int32_t>::min(), 100);
+            } else {
+                v.Hy = 0;
+                v.OffsetY = Sub32(Add32(std::numeric_limits<std::int32_t>::min(), 100), v.MaxY);
+            }
+            ExpectSurfaceLikeReference(std::string(path.Name) + (across ? " across" : " down"));
+        }
 }
 
 TEST_F(ViewTest, DenseFrameEqualsThePointByPointFrameOnEveryPath) {

@@ -81,8 +81,9 @@ using ProjectFn = void (*)(const RowProjection&, int n, const double* y, const d
 // kept out of line: they wait for nothing, so in the web build they stay free of the
 // instrumentation that lets the drawing loop around them give control back to the browser.
 #if defined(__x86_64__)
-ProjectFn Sse2Kernel(bool alongX); // two points at a time
-ProjectFn Avx2Kernel(bool alongX); // eight points at a time
+ProjectFn Sse2Kernel(bool alongX);   // two points at a time
+ProjectFn Avx2Kernel(bool alongX);   // eight points at a time
+ProjectFn Avx512Kernel(bool alongX); // eight points at a time, in AVX-512
 #endif
 #if defined(__wasm_simd128__)
 ProjectFn WasmKernel(bool alongX); // four points at a time

@@ -172,6 +172,73 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunni
     ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
 }
 
+// The sums a conversion rounds in range give the plain form's integers; a sum out of range (or
+// not a number) converts to one of these, which the plain form skips. Where none of them can
+// land inside the screen for the row's offsets, the screen test alone says it all.
+constexpr std::uint32_t OutOfRangeConversions[] = {0x80000000u, 0x80000001u, 0x7fffffffu};
+
+bool OutOfRangeStaysOff(const RowProjection& p) {
+    for (const std::uint32_t r : OutOfRangeConversions)
+        if (r + p.OffX - p.Low < p.InnerX || p.BaseY - r - p.Low < p.InnerY) return false;
+    return true;
+}
+
+// Eight points at a time in the lanes of AVX-512: the screen test in mask registers, a dot on
+// the pixel of the point before left out (most of a dense row's), the indices of the others
+// packed as in the AVX2 kernel (a compress costs more here).
+template <bool AlongX>
+[[gnu::noinline, gnu::target("avx512f,avx512vl,popcnt")]] void
+ProjectAvx512(const RowProjection& p, int n, const double* y, const double* hRunning,
+              const double* vRunning, std::uint8_t* page) {
+    if (!OutOfRangeStaysOff(p)) return ProjectAvx2<AlongX>(p, n, y, hRunning, vRunning, page);
+    const __m512d zoom = _mm512_set1_pd(p.Zoom), yMin = _mm512_set1_pd(p.YMin),
+                  hy = _mm512_set1_pd(p.Hy), vy = _mm512_set1_pd(p.Vy),
+                  hFixed = _mm512_set1_pd(p.HFixed), vFixed = _mm512_set1_pd(p.VFixed);
+    // sx - Low and sy - Low, compared unsigned as in the plain form; sy * 640 + sx as one sum.
+    const __m256i xBias = _mm256_set1_epi32(static_cast<int>(p.OffX - p.Low));
+    const __m256i yBias = _mm256_set1_epi32(static_cast<int>(p.BaseY - p.Low));
+    const __m256i innerX = _mm256_set1_epi32(static_cast<int>(p.InnerX));
+    const __m256i innerY = _mm256_set1_epi32(static_cast<int>(p.InnerY));
+    const __m256i base = _mm256_set1_epi32(static_cast<int>(p.BaseY * ScreenWidth + p.OffX));
+    const __m256i width = _mm256_set1_epi32(ScreenWidth);
+    std::int32_t list[IndexBlock + 8];
+    // The indices of the eight points before and which of them have dots.
+    __m256i last = _mm256_setzero_si256();
+    unsigned lastIn = 0;
+    int i = 0;
+    while (i + 8 <= n) {
+        const int end = std::min(n, i + IndexBlock) & ~7;
+        int count = 0;
+        for (; i < end; i += 8) {
+            __m512d th, tv;
+            RowSums<AlongX>(th, tv, _mm512_loadu_pd(y + i), _mm512_loadu_pd(hRunning + i),
+                            _mm512_loadu_pd(vRunning + i), zoom, yMin, hy, vy, hFixed, vFixed);
+            // To nearest, ties to even: the plain form's rounding.
+            const __m256i rx = _mm512_maskz_cvtpd_epi32(0xff, th),
+                          ry = _mm512_maskz_cvtpd_epi32(0xff, tv);
+            const __mmask8 inX = _mm256_cmplt_epu32_mask(_mm256_add_epi32(rx, xBias), innerX);
+            const unsigned in =
+                _mm256_mask_cmplt_epu32_mask(inX, _mm256_sub_epi32(yBias, ry), innerY);
+            const __m256i index =
+                _mm256_sub_epi32(_mm256_add_epi32(base, rx), _mm256_mullo_epi32(ry, width));
+            // A dot on the pixel of the point before, which is put, is not put again.
+            const __mmask8 before = static_cast<__mmask8>(in << 1 | lastIn >> 7) & in;
+            const __mmask8 again =
+                _mm256_mask_cmpeq_epi32_mask(before, index, _mm256_alignr_epi32(index, last, 7));
+            const __mmask8 put = in & static_cast<__mmask8>(~again);
+            last = index;
+            lastIn = in;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count),
+                                _mm256_permutevar8x32_epi32(
+                                    index, _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                                               Packing.Lanes[put]))));
+            count += _mm_popcnt_u32(put);
+        }
+        PutIndexed(list, count, page, p.Colour);
+    }
+    ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
+}
+
 } // namespace
 
 ProjectFn Sse2Kernel(bool alongX) {
@@ -180,5 +247,9 @@ ProjectFn Sse2Kernel(bool alongX) {
 
 ProjectFn Avx2Kernel(bool alongX) {
     return alongX ? ProjectAvx2<true> : ProjectAvx2<false>;
+}
+
+ProjectFn Avx512Kernel(bool alongX) {
+    return alongX ? ProjectAvx512<true> : ProjectAvx512<false>;
 }
 #endif

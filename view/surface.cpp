@@ -22,7 +22,7 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
-constexpr double ThreadNanoseconds = 1.2e6;
+constexpr double ThreadNanoseconds = 1.6e6;
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
@@ -81,6 +81,7 @@ struct DrawerScratch {
 struct SurfaceFrame {
     Family Families[2];
     long long Items; // both families
+    int Spread;      // threads that share the items (1: in their order)
     std::uint8_t* Page;
 };
 
@@ -100,10 +101,22 @@ void DrawPoints(const Family& f, DrawerScratch& s, int row, int first, int count
               f.HRunning.data() + first, f.VRunning.data() + first, page);
 }
 
+// The items in an order that takes `threads` items drawn at the same time from as many
+// stretches of the frame, far apart: the k-th handed out is point k / threads of stretch
+// k % threads. Threads drawing neighbouring rows at once would share the cache lines of the
+// page they put dots on, each store taking the line from the other.
+long long SpreadItem(long long k, long long items, int threads) {
+    if (threads <= 1) return k;
+    const long long q = items / threads, rem = items % threads;
+    const long long stretch = k % threads, at = k / threads;
+    return stretch * q + std::min(stretch, rem) + at;
+}
+
 // Evaluates, projects and puts item `item` of the frame: family by family; in a family row by
 // row, part by part, or, when swept, part by part, group by group; on the scratch of `worker`.
 void DrawItem(long long item, int worker) {
     const SurfaceFrame& frame = Frame;
+    item = SpreadItem(item, frame.Items, frame.Spread);
     DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
     const Family* f = &frame.Families[0];
     if (item >= f->Items) {
@@ -131,7 +144,7 @@ void DrawItem(long long item, int worker) {
 }
 
 // Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it
-// (in the units of PointCost, about three times the time a point takes). A helper costs CPU
+// (in the units of PointCost, about five times the time a point takes). A helper costs CPU
 // time of its own (waking it, sharing the page and the caches with it), which a smaller
 // frame does not pay back in wall time.
 int ThreadsFor(const SurfaceFrame& frame) {
@@ -214,6 +227,7 @@ void DrawSurface() {
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
     }
+    frame.Spread = threads;
     RunParts(frame.Items, threads, DrawItem);
     SurfacePoints = points;
     MarkActivePageChanged();

@@ -60,6 +60,7 @@ enum class SurfaceProjection : std::uint8_t {
     Scalar, // one point at a time: the plain form
     Sse2,   // two points at a time (x86-64)
     Avx2,   // eight points at a time (x86-64 with AVX2)
+    Avx512, // eight points at a time in AVX-512 (x86-64 with AVX-512 F and VL)
     Wasm,   // four points at a time (the web build's SIMD)
 };
 struct SurfacePathsRecord {
