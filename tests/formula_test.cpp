@@ -23,6 +23,14 @@ struct CompileCase {
     const char* Names;
 };
 
+// Two compiled formulas alike member by member (the record's padding holds nothing), the
+// constants bit for bit.
+bool SameFormula(const CompiledFormula& a, const CompiledFormula& b) {
+    return a.FormulaCode == b.FormulaCode && a.TokenCount == b.TokenCount &&
+           a.AxisNames == b.AxisNames &&
+           std::memcmp(a.ConstTable.data(), b.ConstTable.data(), sizeof a.ConstTable) == 0;
+}
+
 TEST(CompileFormula, WorkedExamples) {
     const CompileCase cases[] = {
         {"x^2+1", "x^ + ", {{3, 2}, {5, 1}}, "XZ"},
@@ -67,7 +75,7 @@ TEST(CompileFormula, RejectionsLeaveTheFormulaUntouched) {
     for (const char* text : rejected) {
         CompiledFormula f = before;
         EXPECT_FALSE(CompileFormula(text, f)) << text;
-        EXPECT_EQ(std::memcmp(&f, &before, sizeof f), 0) << text;
+        EXPECT_TRUE(SameFormula(f, before)) << text;
     }
     // More than 255 tokens.
     std::string longText = "X";
@@ -172,7 +180,12 @@ TEST(InstallFormula, EachFormulaReplacesTheWholeOfTheOneBefore) {
         InstallFormula(first);
         for (const auto& p : points) (void)EvaluateFormula(p[0], p[1]);
         InstallFormula(then);
-        EXPECT_EQ(std::memcmp(&Formula, &then, sizeof then), 0) << c.First << " then " << c.Then;
+        // Member by member: the record's padding holds nothing.
+        EXPECT_TRUE(Formula.FormulaCode == then.FormulaCode &&
+                    Formula.TokenCount == then.TokenCount && Formula.AxisNames == then.AxisNames &&
+                    std::memcmp(Formula.ConstTable.data(), then.ConstTable.data(),
+                                sizeof then.ConstTable) == 0)
+            << c.First << " then " << c.Then;
         for (const auto& p : points) {
             const double fast = EvaluateFormula(p[0], p[1]);
             const double ref = ReferenceEvaluate(then, p[0], p[1]);
