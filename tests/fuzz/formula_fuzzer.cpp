@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     CompiledFormula out = inForce;
     if (!CompileFormula(text, out)) {
-        Check(std::memcmp(&out, &inForce, sizeof out) == 0);
+        // Member by member: the record's padding holds nothing.
+        Check(out.FormulaCode == inForce.FormulaCode && out.TokenCount == inForce.TokenCount &&
+              out.AxisNames == inForce.AxisNames &&
+              std::memcmp(out.ConstTable.data(), inForce.ConstTable.data(),
+                          sizeof out.ConstTable) == 0);
         return 0;
     }
     Check(out.TokenCount >= 1 && out.TokenCount <= MaxTokens);
