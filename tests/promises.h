@@ -2,9 +2,11 @@
 // scripted host: a window puts back the screen beneath it byte for byte, heap blocks go back
 // with their sizes, the drawing colour is 15 between windows, the settings stay inside the
 // Options window's intervals; and when a run ends: exit code 0, no heap block left, Scroll
-// Lock off, the screen closed. Shared by the monkey test and the program fuzzer.
+// Lock off, the screen closed. Shared by the monkey test, the recipe tests and the program and
+// recipe fuzzers.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "host/scripted/scripted.h"
@@ -39,6 +41,22 @@ inline bool SettingsInRange() {
            in(s.RotationStep, -Pi / 2, Pi / 2, DefaultRotationStep) &&
            in(s.ShiftStep, 0, 10, DefaultShiftStep);
 }
+
+// Mesh points of the next frame with the settings and the view as they are: runs whose Options
+// edits make frames too dense for a test are cut short by it.
+inline double NextFramePoints() {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
+    const double line = Settings.LineStep, grid = Settings.GridStep;
+    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
+}
+
+// The work of a fuzzed run, bounded: it ends (as if the window were closed) at the first poll
+// from which the next frame would have more than MostFramePoints mesh points, or once
+// MostRunPoints have been drawn. Reset BoundedRunPoints before each run.
+inline constexpr double MostFramePoints = 60000;
+inline constexpr long long MostRunPoints = 400000;
+inline long long BoundedRunPoints = 0;
 
 // Before every run of the program, after ResetProgramAndHost: the checks of the run, as the
 // scripted host's watch.
@@ -93,4 +111,15 @@ inline void CheckEndOfRun(int code) {
     if (Heap.Blocks != 0 || Heap.InUse != 0) PromiseBroken("heap blocks left at the end");
     if (Bios.Flags & ScrollLockBit) PromiseBroken("Scroll Lock left on");
     if (Graphics.Opened) PromiseBroken("screen left open");
+}
+
+// The watch of a fuzzed run: the promises, and the bound on its work.
+inline void WatchBoundedRun(PollKind kind) {
+    CheckPromises(kind);
+    BoundedRunPoints += SurfacePoints;
+    SurfacePoints = 0;
+    if (!Promises.Failure.empty()) std::abort();
+    if (ViewState.MaxX != 0 &&
+        (!(NextFramePoints() <= MostFramePoints) || BoundedRunPoints > MostRunPoints))
+        throw HostQuit{};
 }

@@ -17,6 +17,7 @@
 #include "recipe/format.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
+#include "tests/promises.h"
 #include "texts/texts.h"
 #include "tools/actions.h"
 #include "view/view.h"
@@ -25,15 +26,6 @@ namespace {
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
-}
-
-// Mesh points of the next frame: runs whose Options edits make frames too dense for a test
-// are left out.
-double NextFramePoints() {
-    const ViewStateRecord& v = ViewState;
-    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
-    const double line = Settings.LineStep, grid = Settings.GridStep;
-    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
 }
 
 struct TooDense {};

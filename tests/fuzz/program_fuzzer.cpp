@@ -24,8 +24,6 @@
 
 namespace {
 constexpr std::size_t MaxSteps = 200;
-constexpr double MaxFramePoints = 60000;
-constexpr long long MaxRunPoints = 400000;
 
 const char* const Formulas[] = {"sin x * cos z", "x*z", "x^2+1/z", "2^x^z-sin cos x", "7"};
 
@@ -38,33 +36,14 @@ constexpr Keystroke Keys[] = {
     {0x07, '^'}, {0x0D, '+'}, {0x48, '8'}, {0x4B, '4'}, {0x1E, 'a'}, {0x3E, 0},   {0x54, 0},
 };
 
-// Mesh points of the next frame with the settings and the view as they are.
-double NextFramePoints() {
-    const ViewStateRecord& v = ViewState;
-    const double xs = (v.XMax - v.XMin), zs = (v.ZMax - v.ZMin);
-    const double line = Settings.LineStep, grid = Settings.GridStep;
-    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
-}
-
-long long DrawnPoints = 0;
-
-void Watch(PollKind kind) {
-    CheckPromises(kind);
-    DrawnPoints += SurfacePoints;
-    SurfacePoints = 0;
-    if (!Promises.Failure.empty()) std::abort();
-    if (ViewState.MaxX != 0 &&
-        (!(NextFramePoints() <= MaxFramePoints) || DrawnPoints > MaxRunPoints))
-        throw HostQuit{};
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     ResetProgramAndHost();
     Promises = PromiseWatcher{};
-    StartWatchingRun(Watch);
-    DrawnPoints = 0;
+    StartWatchingRun(WatchBoundedRun);
+    BoundedRunPoints = 0;
     SurfacePoints = 0;
     std::vector<ScriptStep> script;
     const std::uint8_t formula = data[0] & 15, path = data[0] >> 4;

@@ -21,17 +21,6 @@
 
 namespace {
 constexpr std::size_t MaxReplayed = 300;
-constexpr double MaxFramePoints = 60000;
-constexpr long long MaxRunPoints = 400000;
-
-double NextFramePoints() {
-    const ViewStateRecord& v = ViewState;
-    const double xs = (v.XMax - v.XMin), zs = (v.ZMax - v.ZMin);
-    const double line = Settings.LineStep, grid = Settings.GridStep;
-    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
-}
-
-long long DrawnPoints = 0;
 
 // A reader's refusal is one line.
 void OneLine(const std::string& why) {
@@ -72,15 +61,6 @@ void ReadAsLinkAndPng(std::string_view bytes) {
     }
 }
 
-void Watch(PollKind kind) {
-    CheckPromises(kind);
-    DrawnPoints += SurfacePoints;
-    SurfacePoints = 0;
-    if (!Promises.Failure.empty()) std::abort();
-    if (ViewState.MaxX != 0 &&
-        (!(NextFramePoints() <= MaxFramePoints) || DrawnPoints > MaxRunPoints))
-        throw HostQuit{};
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ActionCount(recipe) > MaxReplayed) return 0;
     ResetProgramAndHost();
     Promises = PromiseWatcher{};
-    StartWatchingRun(Watch);
-    DrawnPoints = 0;
+    StartWatchingRun(WatchBoundedRun);
+    BoundedRunPoints = 0;
     SurfacePoints = 0;
     ReplayRecipe(recipe);
     // The replay's own recipe is a recipe too.
