@@ -100,19 +100,27 @@ bool ReadNumber(std::string_view s, int digits, long lo, long hi, long& out) {
     return true;
 }
 
-bool ReadHexByte(std::string_view s, std::uint8_t& out) {
-    if (s.size() != 2) return false;
-    unsigned v = 0;
+// Lowercase hex digits, exactly `digits` of them, as a number.
+bool ReadHex(std::string_view s, std::size_t digits, std::uint32_t& out) {
+    if (s.size() != digits) return false;
+    std::uint32_t v = 0;
     for (const char c : s) {
-        int d;
+        std::uint32_t d;
         if (c >= '0' && c <= '9')
-            d = c - '0';
+            d = static_cast<std::uint32_t>(c - '0');
         else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
+            d = static_cast<std::uint32_t>(c - 'a' + 10);
         else
             return false;
-        v = v * 16 + static_cast<unsigned>(d);
+        v = v << 4 | d;
     }
+    out = v;
+    return true;
+}
+
+bool ReadHexByte(std::string_view s, std::uint8_t& out) {
+    std::uint32_t v;
+    if (!ReadHex(s, 2, v)) return false;
     out = static_cast<std::uint8_t>(v);
     return true;
 }
@@ -174,20 +182,7 @@ bool ReadWord(std::string_view w, RecipeStep& step, std::string& why) {
 
 bool ReadCheck(std::string_view line, std::uint32_t& check) {
     constexpr std::string_view Prefix = "check crc32 ";
-    if (line.substr(0, Prefix.size()) != Prefix || line.size() != Prefix.size() + 8) return false;
-    std::uint32_t v = 0;
-    for (const char c : line.substr(Prefix.size())) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return false;
-        v = v << 4 | static_cast<std::uint32_t>(d);
-    }
-    check = v;
-    return true;
+    return line.substr(0, Prefix.size()) == Prefix && ReadHex(line.substr(Prefix.size()), 8, check);
 }
 } // namespace
 
