@@ -1,9 +1,11 @@
 #include "host/replay_feed.h"
 
+#include "host/page_check.h"
 #include "input/keycodes.h"
 #include "input/mouse.h"
 #include "input/reports.h"
 #include "recipe/format.h"
+#include "shell/graphics.h"
 
 namespace {
 void ApplyStep(const RecipeStep& s) {
@@ -25,7 +27,13 @@ ReplayFeed FeedOf(const Recipe& recipe) {
     for (const char c : recipe.Formula) feed.Steps.push_back(KeyStep(TypedKeystroke(c)));
     feed.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
     feed.Steps.insert(feed.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
+    feed.Check = recipe.Check;
+    feed.Texts = recipe.Texts;
     return feed;
+}
+
+bool FeedMatches(const ReplayFeed& feed) {
+    return PageCheck(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]) == feed.Check;
 }
 
 bool FeedPoll(ReplayFeed& feed, PollKind kind) {

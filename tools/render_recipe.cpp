@@ -10,13 +10,13 @@
 #include "host/page_check.h"
 #include "host/picture.h"
 #include "host/png_recipe.h"
+#include "host/replay_feed.h"
 #include "host/scripted/replay.h"
 #include "host/scripted/scripted.h"
 #include "recipe/format.h"
 #include "recipe/recorder.h"
 
 namespace {
-constexpr std::size_t MaxInputBytes = 32u << 20; // a recipe, or a PNG that carries one
 
 int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "plot3d-render: %s\n", what.c_str());
@@ -47,12 +47,12 @@ bool ReadInput(const char* path, std::string& bytes, std::string& why) {
     }
     char buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxInputBytes)
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxRecipeFileBytes)
         bytes.append(buf, n);
     const bool bad = std::ferror(f) != 0;
     if (!stdinput) std::fclose(f);
     if (bad) why = std::string("cannot read ") + path;
-    if (bytes.size() > MaxInputBytes) why = std::string(path) + ": longer than 32 MiB";
+    if (bytes.size() > MaxRecipeFileBytes) why = std::string(path) + ": longer than 32 MiB";
     return why.empty();
 }
 

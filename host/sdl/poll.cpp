@@ -83,6 +83,8 @@ int IdleWait(std::uint64_t now, bool deferred, bool mouseRead) {
     return static_cast<int>(std::clamp<std::uint64_t>(until - now, 1, 1u << 30));
 }
 
+} // namespace
+
 void QuitIfAsked() {
     if (Host.QuitRequested || QuitSignalled) {
         Host.QuitRequested = false;
@@ -90,7 +92,6 @@ void QuitIfAsked() {
         throw HostQuit{};
     }
 }
-} // namespace
 
 void HostPoll(PollKind kind) {
     if (!Host.Open || ReplayPoll(kind)) return;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "host/page_check.h"
 #include "host/png_recipe.h"
 #include "host/replay_feed.h"
 #include "host/sdl/quit_signal.h"
@@ -20,14 +19,11 @@
 namespace {
 constexpr std::uint64_t NoteMs = 2000;
 constexpr std::uint64_t TickMs = 10;
-constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carries one
 
 struct DesktopReplay {
     bool Restarting = false; // the program ends to start again for the replay
     bool Running = false;
     ReplayFeed Feed;
-    std::uint32_t Check = 0;
-    TextLanguage Texts = TextLanguage::Russian;
     std::uint64_t LastTick = 0;
 };
 DesktopReplay Replay;
@@ -41,8 +37,6 @@ void Note(const std::string& words) {
 void StartReplay(const Recipe& recipe) {
     DesktopReplay r;
     r.Feed = FeedOf(recipe);
-    r.Check = recipe.Check;
-    r.Texts = recipe.Texts;
     r.Restarting = true;
     Replay = std::move(r);
     Host.QuitRequested = true;
@@ -62,8 +56,7 @@ bool ReplayText(const std::string& text, const char* from) {
 void Finish() {
     DesktopReplay& r = Replay;
     r.Running = false;
-    const Page& shown = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
-    Note(PageCheck(shown) == r.Check ? "replayed" : "diverged");
+    Note(FeedMatches(r.Feed) ? "replayed" : "diverged");
     Host.Shown.Stale = true;
 }
 
@@ -89,12 +82,8 @@ void PumpEvents() {
         }
     }
     ShowPageWhenOutdated(SDL_GetTicks64());
-    if (Host.QuitRequested || QuitSignalled) {
-        Host.QuitRequested = false;
-        QuitSignalled = 0;
-        Replay.Running = false;
-        throw HostQuit{};
-    }
+    if (Host.QuitRequested || QuitSignalled) Replay.Running = false;
+    QuitIfAsked();
 }
 } // namespace
 
@@ -147,12 +136,12 @@ void DropRecipeFile(const char* path) {
     if (f) {
         char buf[65536];
         std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxFileBytes)
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxRecipeFileBytes)
             bytes.append(buf, n);
         std::fclose(f);
     }
     const std::string name = std::string(path).substr(std::string(path).find_last_of('/') + 1);
-    if (!f || bytes.size() > MaxFileBytes) {
+    if (!f || bytes.size() > MaxRecipeFileBytes) {
         Note(name + ": cannot be read");
         return;
     }
@@ -195,7 +184,7 @@ bool RestartForReplay() {
     r.Restarting = false;
     r.Running = true;
     ResetProgramState();
-    SelectTexts(r.Texts); // the recipe's, from now on
+    SelectTexts(r.Feed.Texts); // the recipe's, from now on
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;

@@ -97,3 +97,6 @@ void ToggleFullScreen();
 void SaveShownPicture();
 void UpdateTitle(std::uint64_t now);
 void PointerToScreen(int wx, int wy);
+// Ends the program in its orderly way (HostQuit) when the window was closed or a quit signal
+// came (host/sdl/poll.cpp).
+void QuitIfAsked();

@@ -29,14 +29,11 @@ EM_JS(void, JsEnglishSwitch, (int on), { Plot3d.setEnglish(!!on); });
 
 namespace {
 constexpr int GivenText = 1, GivenFile = 2, GivenFragment = 3;
-constexpr std::size_t MaxFileBytes = 32u << 20; // a recipe, or a PNG that carries one
 
 struct WebReplayRecord {
     bool Restarting = false;
     bool Running = false;
     ReplayFeed Feed;
-    std::uint32_t Check = 0;
-    TextLanguage Texts = TextLanguage::Russian;
     std::string Fragment; // the link last told to the page
 };
 WebReplayRecord Replay;
@@ -48,8 +45,6 @@ const Page& ShownPage() {
 void StartReplay(const Recipe& recipe) {
     WebReplayRecord r;
     r.Feed = FeedOf(recipe);
-    r.Check = recipe.Check;
-    r.Texts = recipe.Texts;
     r.Restarting = true;
     r.Fragment = Replay.Fragment;
     Replay = std::move(r);
@@ -78,7 +73,7 @@ bool WebReplayPoll(PollKind kind) {
     if (!r.Running) return false;
     if (FeedPoll(r.Feed, kind)) return true;
     r.Running = false;
-    JsNote(PageCheck(ShownPage()) == r.Check ? "replayed" : "diverged");
+    JsNote(FeedMatches(r.Feed) ? "replayed" : "diverged");
     return false;
 }
 
@@ -86,7 +81,7 @@ std::string WebTakeGiven() {
     const int kind = JsGivenKind();
     if (kind == 0) return {};
     const auto size = static_cast<std::size_t>(JsGivenSize());
-    const std::size_t bound = kind == GivenFile       ? MaxFileBytes
+    const std::size_t bound = kind == GivenFile       ? MaxRecipeFileBytes
                               : kind == GivenFragment ? MaxLinkFragment
                                                       : MaxLinkFragment + 4096;
     if (size > bound) {
@@ -156,7 +151,7 @@ bool WebReplayTexts(TextLanguage& texts) {
     if (!r.Restarting) return false;
     r.Restarting = false;
     r.Running = true;
-    texts = r.Texts;
+    texts = r.Feed.Texts;
     JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
     return true;
 }
