@@ -5,25 +5,9 @@
 //   node tests/web/event_gap.cjs WEB_DIST [SECONDS [FORMULA]]
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
-const { serve, launch } = require('./page.cjs');
+const { serve, launch, keys, text } = require('./page.cjs');
 
 const [dist, seconds = '4', formula = 'x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x'] = process.argv.slice(2);
-
-// Keys as a real keyboard sends them, [code, key, shift] each, in one go.
-function keys(page, list) {
-  return page.evaluate(list => {
-    for (const [code, key, shiftKey] of list)
-      for (const type of ['keydown', 'keyup'])
-        window.dispatchEvent(new KeyboardEvent(type, { code, key, shiftKey: !!shiftKey, bubbles: true, cancelable: true }));
-  }, list);
-}
-
-function text(s) {
-  const shifted = { '^': 'Digit6', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0', '+': 'Equal' };
-  const plain = { '.': 'Period', '-': 'Minus', '/': 'Slash', ' ': 'Space' };
-  return [...s].map(c => shifted[c] ? [shifted[c], c, true] : plain[c] ? [plain[c], c]
-                    : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
-}
 
 // Waits until the program waits: 300 ms in which the page's event loop is never held 5 ms.
 function settle(page) {

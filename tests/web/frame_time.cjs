@@ -14,7 +14,7 @@
 // then share.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
-const { serve, launch } = require('./page.cjs');
+const { serve, launch, keys, text } = require('./page.cjs');
 const { execFileSync } = require('child_process');
 
 const args = process.argv.slice(2).filter(a => a !== '--profile');
@@ -24,20 +24,6 @@ const [dist, bench, rounds = '10', frames = '20'] = args;
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
   return sorted[sorted.length >> 1];
-}
-
-// Keys as a real keyboard sends them, [code, key, shift] each, in one go.
-function keys(page, list) {
-  return page.evaluate(list => {
-    for (const [code, key, shiftKey] of list)
-      for (const type of ['keydown', 'keyup'])
-        window.dispatchEvent(new KeyboardEvent(type, { code, key, shiftKey: !!shiftKey, bubbles: true, cancelable: true }));
-  }, list);
-}
-
-function text(s) {
-  const plain = { '.': 'Period', ' ': 'Space', '*': 'Digit8' };
-  return [...s].map(c => plain[c] ? [plain[c], c, c === '*'] : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
 }
 
 // The native frame on one thread, in milliseconds: the median and the best of nine short

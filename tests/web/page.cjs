@@ -1,5 +1,5 @@
-// What the browser scripts share: the web page served from its folder on the loopback, and a
-// headless Chromium found on PATH. (playwright-core must be on NODE_PATH.)
+// What the browser scripts share: the web page served from its folder on the loopback, a
+// headless Chromium found on PATH, and keys sent as a real keyboard sends them. (playwright-core must be on NODE_PATH.)
 'use strict';
 const { chromium } = require('playwright-core');
 const http = require('http');
@@ -41,4 +41,21 @@ function launch(extraArgs = []) {
   });
 }
 
-module.exports = { serve, launch };
+// Keys as a real keyboard sends them, [code, key, shift] each, in one go.
+function keys(page, list) {
+  return page.evaluate(list => {
+    for (const [code, key, shiftKey] of list)
+      for (const type of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(type, { code, key, shiftKey: !!shiftKey, bubbles: true, cancelable: true }));
+  }, list);
+}
+
+// The keys that type `s` on a US keyboard.
+function text(s) {
+  const shifted = { '^': 'Digit6', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0', '+': 'Equal' };
+  const plain = { '.': 'Period', '-': 'Minus', '/': 'Slash', ' ': 'Space' };
+  return [...s].map(c => shifted[c] ? [shifted[c], c, true] : plain[c] ? [plain[c], c]
+                    : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
+}
+
+module.exports = { serve, launch, keys, text };

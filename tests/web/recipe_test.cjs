@@ -6,7 +6,7 @@
 //   node tests/web/recipe_test.cjs WEB_DIST RENDERER
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
 'use strict';
-const { serve, launch } = require('./page.cjs');
+const { serve, launch, keys, text } = require('./page.cjs');
 const { useRenderer, expected, canvasPage, expectShows, key, check, finish, tally } = require('./checks.cjs');
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
@@ -25,15 +25,8 @@ async function start(browser, url) {
   return { context, page };
 }
 
-async function type(page, s) {
-  const shifted = { '*': 'Digit8', '^': 'Digit6' }, plain = { ' ': 'Space', '.': 'Period' };
-  for (const c of s) {
-    const code = shifted[c] || plain[c] || (/[0-9]/.test(c) ? 'Digit' + c : 'Key' + c.toUpperCase());
-    await page.evaluate(([code, key, shift]) => {
-      for (const t of ['keydown', 'keyup'])
-        window.dispatchEvent(new KeyboardEvent(t, { code, key, shiftKey: shift, bubbles: true, cancelable: true }));
-    }, [code, c, !!shifted[c]]);
-  }
+function type(page, s) {
+  return keys(page, text(s));
 }
 
 // The recipe in the page's address, once the view has settled.
