@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/keymap.h"
 #include "host/keyqueue.h"
@@ -25,8 +27,8 @@
 EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
 EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
       { return Plot3d.takeEvents(buffer, capacity); });
-EM_JS(void, JsPresent, (const std::uint8_t* page, const std::uint32_t* palette, int cursor),
-      { Plot3d.present(page, palette, cursor); });
+EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
+      { Plot3d.present(pixels, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
@@ -42,6 +44,11 @@ constexpr double IdleWaitMs = 1000;
 // A busy program gives the page its turn this often; with a part of a row after the last look
 // at the clock, the page is held at most about 30 ms.
 constexpr double YieldEveryMs = 20;
+// The link in the address follows the view once the picture has stood still this long, so
+// that the frames of a held key do not each pay for a recipe, its check and a new address (a
+// browser also limits how often a page may change its address). The page asks for it at once
+// when it copies the link, saves the picture or is left.
+constexpr double FollowDelayMs = 200;
 
 struct WebHost {
     bool Open = false;
@@ -49,12 +56,14 @@ struct WebHost {
     double LastYield = 0;
     KeyQueue Keys; // typed, not yet in the BIOS buffer
     HostButtons Buttons;
-    std::array<std::uint32_t, 16> Palette{};
+    std::array<std::uint32_t, 16> Palette{}; // RGBA, as the canvas keeps its pixels
+    std::vector<std::uint32_t> Pixels;       // the page on show in those colours
     std::string Title = "plot3d";
     // The program reads typed text exactly when it waits for a keystroke (KeyWait): its other
     // waits ask whether one is there (KeyCheck). The page hears of it when it gets its turn.
     bool TextWanted = false, TextWantedShown = false;
     bool English = false; // the texts in use, as the page's switch last said
+    double FollowAt = 0;  // when the link is to follow the view; 0: it follows it
 };
 WebHost Host;
 
@@ -75,6 +84,16 @@ void OnKey(int key, int codePoint, int mods) {
         stroke.Char = c > 0 ? static_cast<std::uint8_t>(c) : 0;
     }
     Host.Keys.Add(stroke);
+}
+
+// The view may have changed: the link follows it when it has stood still a while.
+void FollowLater() {
+    Host.FollowAt = emscripten_get_now() + FollowDelayMs;
+}
+
+// The link follows the view, unless a frame is being drawn or a replay runs.
+void FollowNow() {
+    if (WebFollowView()) Host.FollowAt = 0;
 }
 
 // Takes in the page's events; true when there were any.
@@ -104,6 +123,7 @@ bool TakeEvents() {
         }
         any |= n > 0;
         if (n < 256) {
+            if (any) FollowLater();
             Host.Keys.Deliver();
             return any;
         }
@@ -116,9 +136,12 @@ void Present() {
         Host.Title = std::move(title);
     }
     if (!Host.Shown.Outdated()) return;
-    JsPresent(Graphics.Pages[Graphics.VisualPage].data(), Host.Palette.data(),
-              ShownScreen::CursorVisible() ? 1 : 0);
+    const Page& page = Graphics.Pages[Graphics.VisualPage];
+    Host.Pixels.resize(page.size());
+    for (std::size_t i = 0; i < page.size(); ++i) Host.Pixels[i] = Host.Palette[page[i] & 15];
+    JsPresent(Host.Pixels.data(), ShownScreen::CursorVisible() ? 1 : 0);
     Host.Shown.Record();
+    FollowLater();
 }
 
 void Yield(double ms) {
@@ -127,7 +150,15 @@ void Yield(double ms) {
         JsTextWanted(Host.TextWanted ? 1 : 0);
         Host.TextWantedShown = Host.TextWanted;
     }
-    WebFollowView(); // the link in the address and the picture's chunk
+    // The link in the address and the picture's chunk, once the view stands still; a wait
+    // ends in time for it.
+    if (Host.FollowAt > 0) {
+        const double now = emscripten_get_now();
+        if (now >= Host.FollowAt)
+            FollowNow();
+        else if (ms > 0)
+            ms = std::min(ms, std::ceil(Host.FollowAt - now));
+    }
     // The windows opened from now on take the texts the page's switch chose.
     if (const bool english = JsEnglishTexts() != 0; english != Host.English) {
         SelectTexts(english ? TextLanguage::English : TextLanguage::Russian);
@@ -138,13 +169,23 @@ void Yield(double ms) {
 }
 } // namespace
 
+// The page's call, when it copies the link, saves the picture or is left (the program waits
+// meanwhile).
+extern "C" EMSCRIPTEN_KEEPALIVE void WebFollowViewNow() {
+    if (Host.Open && Host.FollowAt > 0) FollowNow();
+}
+
 ScreenOpening HostOpenScreen() {
     // The page looks keys up by name: line n names PcKey n.
     std::string names;
     for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
         (names += DomKeyCode(static_cast<PcKey>(k))) += '\n';
     JsSetKeyNames(names.c_str());
-    for (int i = 0; i < 16; ++i) Host.Palette[i] = EgaPalette[i];
+    // Red, green, blue and an opaque alpha, in that order in memory.
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t c = EgaPalette[i];
+        Host.Palette[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
     Host.Open = true;
     // The page's "English texts" switch stands in for PLOT3D_LANG.
     // A replay starting takes the recipe's, and sets the switch to them.

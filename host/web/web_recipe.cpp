@@ -121,22 +121,23 @@ std::string WebTakeGiven() {
     return {};
 }
 
-void WebFollowView() {
+bool WebFollowView() {
     WebReplayRecord& r = Replay;
     // While a frame draws the page on show is the last one, whose link the page has.
-    if (r.Running || r.Restarting || Graphics.ActivePage != Graphics.VisualPage) return;
+    if (r.Running || r.Restarting || Graphics.ActivePage != Graphics.VisualPage) return false;
     std::optional<Recipe> recipe = CurrentRecipe();
     std::string fragment, chunk;
     if (recipe) {
         recipe->Check = PageCheck(ShownPage());
         const std::string text = WriteRecipe(*recipe);
         fragment = RecipeFragment(text);
-        if (fragment == r.Fragment) return;
+        if (fragment == r.Fragment) return true;
         chunk = RecipeChunk(text);
     }
-    if (fragment == r.Fragment) return;
+    if (fragment == r.Fragment) return true;
     r.Fragment = fragment;
     JsRecipeShown(fragment.c_str(), chunk.data(), static_cast<int>(chunk.size()));
+    return true;
 }
 
 bool WebRestartForReplay() {

@@ -18,8 +18,9 @@ void WebStopReplay(); // Esc
 // to start again. Returns the line a paste types into the formula window, if any.
 std::string WebTakeGiven();
 
-// Tells the page the link and the chunk of the view on show, when they changed.
-void WebFollowView();
+// Tells the page the link and the chunk of the view on show, when they changed. False when it
+// cannot yet: a frame is being drawn, or a replay runs.
+bool WebFollowView();
 
 // For main(): true when the program ended to start again for a replay, which then runs.
 bool WebRestartForReplay();

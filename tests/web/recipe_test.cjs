@@ -92,6 +92,16 @@ async function session(browser, url) {
   await page.goBack();
   await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
   await expectShows(page, want, 'Back keeps the view');
+  // A key and "Copy link" in one turn of the page: the address has not yet followed the
+  // view, and the link copied is the new view's all the same.
+  const fresh = await page.evaluate(() => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowLeft', key: 'ArrowLeft' }));
+    window.dispatchEvent(new KeyboardEvent('keyup', { code: 'ArrowLeft', key: 'ArrowLeft' }));
+    document.getElementById('copy').click();
+    return Plot3d.copiedLink;
+  });
+  check(recipeOfLink(fresh).startsWith(`plot3d 1\n${Formula}\nPgDn*3\nDown\nRight\nLeft\ncheck crc32 `),
+        `"Copy link" at once after a key copies the view that key made:\n${recipeOfLink(fresh)}`);
   await context.close();
   return { link, want, recipe, png };
 }
