@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -211,6 +212,49 @@ void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
     SetPointRate(state, SurfacePoints);
 }
 
+// The same frame on one thread, on the threads its cost chooses and on every thread offered,
+// drawn in turns within each iteration, so that all three meet the machine in the same state:
+// on a shared machine the speed of a processor drifts from second to second, more than the
+// cost of a helper thread. The counters are the CPU and wall times of the two threaded frames
+// against the one-thread frame's, summed over the iterations.
+void FrameTurns(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    PrepareScreen(f, m);
+    SurfacePaths.Projection = SurfaceProjection::Best;
+    const int offered = SurfaceThreadsOffered();
+    struct Way {
+        int Threads;              // 0: chosen by the frame's cost
+        double Cpu = 0, Wall = 0; // seconds, summed
+        int Used = 0;
+    } ways[] = {{1}, {0}, {offered}};
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state)
+        for (Way& w : ways) {
+            SurfacePaths.Threads = w.Threads;
+            SurfacePaths.ThreadedFrom = w.Threads == 1   ? 1LL << 62
+                                        : w.Threads == 0 ? SurfacePathsRecord{}.ThreadedFrom
+                                                         : 0;
+            const double cpu = cpuNow();
+            const auto wall = std::chrono::steady_clock::now();
+            GraphClear();
+            DrawAxes();
+            DrawSurface();
+            benchmark::ClobberMemory();
+            w.Wall +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+            w.Cpu += cpuNow() - cpu;
+        }
+    SurfacePaths = SurfacePathsRecord{};
+    state.counters["cpu program"] = ways[1].Cpu / ways[0].Cpu;
+    state.counters["wall program"] = ways[1].Wall / ways[0].Wall;
+    state.counters["cpu all"] = ways[2].Cpu / ways[0].Cpu;
+    state.counters["wall all"] = ways[2].Wall / ways[0].Wall;
+    state.counters["one ms"] = ways[0].Wall * 1e3 / static_cast<double>(state.iterations());
+}
+
 // How long the host waits for a drawing tick inside the long rows of a costly formula at the
 // smallest LineStep (rows of 200,000 points here; a row of 2,000,000 is cut in the same
 // parts).
@@ -322,6 +366,12 @@ void Register() {
     for (const Mesh& m : Meshes)
         for (int i = 0; i < 4; ++i) frames(m, i);
     for (const Mesh& m : BigMeshes) frames(m, 0);
+    // The threaded frames against the one-thread frame, in turns.
+    for (const Mesh* m : {&Meshes[1], &BigMeshes[0], &BigMeshes[1], &BigMeshes[2]})
+        benchmark::RegisterBenchmark(
+            (std::string("turns/") + m->Name + "/" + Formulas[0].Name).c_str(), FrameTurns,
+            &Formulas[0], m)
+            ->Unit(benchmark::kMillisecond);
     for (const bool threads : {false, true})
         for (const char* text : {"x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x", "sin x * cos z"})
             benchmark::RegisterBenchmark(
