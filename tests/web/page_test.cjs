@@ -204,8 +204,9 @@ async function englishTexts(browser, url) {
   await russian.context.close();
 }
 
-// The icon and the manifest; a visit keeps the page: with the network gone it loads and
-// draws, and once the network is back an update shows at the next load.
+// The icon and the manifest; a visit keeps the page, both programs: the visits after it are
+// isolated by the service worker and run the program on threads; with the network gone the
+// page loads and draws, and once the network is back an update shows at the next load.
 async function offline(browser) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-'));
   fs.cpSync(dist, copy, { recursive: true });
@@ -226,16 +227,26 @@ async function offline(browser) {
     for (let i = 0; i < 200 && !kept; ++i) {
       kept = await page.evaluate(async () => {
         const cache = await caches.open('plot3d');
-        for (const file of ['./', 'index.js', 'index.wasm']) if (!(await cache.match(file))) return false;
+        for (const file of ['./', 'index.js', 'index.wasm', 'index-mt.js', 'index-mt.wasm', 'index-mt.worker.js'])
+          if (!(await cache.match(file))) return false;
         return !!navigator.serviceWorker.controller;
       });
       if (!kept) await page.waitForTimeout(50);
     }
     check(kept, 'after one visit the page\'s files are kept');
+    const program = () => page.evaluate(() => [Plot3d.program, crossOriginIsolated].join(' '));
+    check(await program() === 'index false', 'the first visit runs on one thread');
+
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    check(await program() === 'index-mt true', 'the next visit is isolated and runs on threads');
+    await press(page, [...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(page, expected('x', []), 'the next visit draws');
 
     server.down = true;
     await page.reload();
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    check(await program() === 'index-mt true', 'offline, the kept page runs on threads');
     await press(page, [...typing('x'), ['Enter', 'Enter']]);
     await expectShows(page, expected('x', []), 'offline, the kept page loads and draws');
 
