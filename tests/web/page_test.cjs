@@ -235,18 +235,19 @@ async function offline(browser) {
     }
     check(kept, 'after one visit the page\'s files are kept');
     const program = () => page.evaluate(() => [Plot3d.program, crossOriginIsolated].join(' '));
+    const threads = await page.evaluate(() => navigator.hardwareConcurrency > 1 ? 'index-mt true' : 'index true');
     check(await program() === 'index false', 'the first visit runs on one thread');
 
     await page.reload();
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
-    check(await program() === 'index-mt true', 'the next visit is isolated and runs on threads');
+    check(await program() === threads, 'the next visit is isolated and runs on threads');
     await press(page, [...typing('x'), ['Enter', 'Enter']]);
     await expectShows(page, expected('x', []), 'the next visit draws');
 
     server.down = true;
     await page.reload();
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
-    check(await program() === 'index-mt true', 'offline, the kept page runs on threads');
+    check(await program() === threads, 'offline, the kept page runs on threads');
     await press(page, [...typing('x'), ['Enter', 'Enter']]);
     await expectShows(page, expected('x', []), 'offline, the kept page loads and draws');
 
@@ -261,6 +262,32 @@ async function offline(browser) {
   } finally {
     server.close();
     fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The program the page loads: on threads only where it is isolated, may share memory and has
+// more than one processor; each draws.
+async function programChosen(browser, dist) {
+  const servers = { plain: await serve(dist), isolated: await serve(dist, { isolated: true }) };
+  try {
+    for (const [served, processors, shared, want] of [['plain', 8, true, 'index'], ['isolated', 8, true, 'index-mt'],
+                                                       ['isolated', 1, true, 'index'], ['isolated', 8, false, 'index']]) {
+      const context = await browser.newContext();
+      await context.addInitScript(([processors, shared]) => {
+        Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => processors });
+        if (!shared) delete self.SharedArrayBuffer;
+      }, [processors, shared]);
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${servers[served].address().port}/`);
+      await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+      const what = `${served}, ${processors} processor${processors > 1 ? 's' : ''}${shared ? '' : ', no SharedArrayBuffer'}`;
+      check(await page.evaluate(() => Plot3d.program) === want, `${what}: the page runs ${want}`);
+      await press(page, [...typing('x'), ['Enter', 'Enter']]);
+      await expectShows(page, expected('x', []), `${what}: the page draws`);
+      await context.close();
+    }
+  } finally {
+    for (const server of Object.values(servers)) server.close();
   }
 }
 
@@ -331,6 +358,7 @@ async function main() {
     await phone(browser, url);
     await englishTexts(browser, url);
     await offline(browser);
+    await programChosen(browser, dist);
     await wheel(browser, url);
     await blur(browser, url);
     await loadFailures(browser, url);

@@ -25,8 +25,8 @@ async function start(browser, url) {
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
-  if ((await page.evaluate(() => Plot3d.program)) !== (isolated ? 'index-mt' : 'index'))
-    throw new Error(`the page runs ${await page.evaluate(() => Plot3d.program)}`);
+  const [program, processors] = await page.evaluate(() => [Plot3d.program, navigator.hardwareConcurrency]);
+  if (program !== (isolated && processors > 1 ? 'index-mt' : 'index')) throw new Error(`the page runs ${program}`);
   return { context, page };
 }
 

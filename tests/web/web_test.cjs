@@ -63,8 +63,10 @@ async function main() {
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
     const firstFrame = await page.evaluate(() => performance.now());
     console.log(`# first frame ${firstFrame.toFixed(0)} ms after navigation start (${Date.now() - started} ms by the clock)`);
-    const ran = await page.evaluate(() => [Plot3d.program, crossOriginIsolated]);
-    check(ran[0] === program && ran[1] === isolated, `the page runs ${program} (${ran[0]}, isolated: ${ran[1]})`);
+    // (A browser with one processor runs the isolated page on its one thread too.)
+    const ran = await page.evaluate(() => [Plot3d.program, crossOriginIsolated, navigator.hardwareConcurrency]);
+    const runs = ran[2] > 1 ? program : 'index';
+    check(ran[0] === runs && ran[1] === isolated, `the page runs ${runs} (${ran[0]}, isolated: ${ran[1]}, ${ran[2]} processors)`);
 
     const formula = 'sin x * cos z';
     const actions = [];
