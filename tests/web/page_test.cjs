@@ -79,8 +79,8 @@ async function browserKeys(browser, url) {
   await context.close();
 }
 
-// The page opened as a file says it must be served; a page whose WebAssembly is missing says
-// it could not load, and why.
+// The page opened as a file says it must be served; a page whose WebAssembly (or, on threads,
+// its workers' script) is missing says it could not load, and why.
 async function loadFailures(browser, url) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -90,13 +90,26 @@ async function loadFailures(browser, url) {
   check(/served/.test(fileText) && /make web/.test(fileText) && /http\.server/.test(fileText),
         `file:// says it must be served and how: "${fileText}"`);
 
-  await page.route(/index\.wasm$/, route => route.fulfill({ status: 404, body: '' }));
-  await page.goto(url);
-  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
-  const text = await page.textContent('#message');
-  check(/could not be loaded/.test(text) && text.length > 'The program could not be loaded: '.length,
-        `a missing WebAssembly is told with its reason: "${text}"`);
   await context.close();
+
+  // A missing file of either program is told, with its name.
+  const isolated = await serve(dist, { isolated: true });
+  try {
+    const threaded = `http://127.0.0.1:${isolated.address().port}/`;
+    for (const [at, file, what] of [[url, 'index.wasm', 'WebAssembly'], [threaded, 'index-mt.wasm', 'threaded WebAssembly'],
+                                    [threaded, 'index-mt.worker.js', 'worker\'s script']]) {
+      const missing = await browser.newContext();
+      const page = await missing.newPage();
+      await page.route(url => url.pathname.endsWith('/' + file), route => route.fulfill({ status: 404, body: '' }));
+      await page.goto(at);
+      await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+      const text = await page.textContent('#message');
+      check(/could not be loaded/.test(text) && text.includes(file), `a missing ${what} is told with its reason: "${text}"`);
+      await missing.close();
+    }
+  } finally {
+    isolated.close();
+  }
 }
 
 // The first k for which the canvas shows the frame of `actions` followed by k times `repeated`
