@@ -65,7 +65,8 @@ test: asan-build clang-asan-build fuzz-build
 	tools/run-fuzzer.sh $(FUZZ_SECONDS) $(FUZZ_BUILD) $(FUZZERS)
 	$(MAKE) --no-print-directory web-test
 
-# The program in a web page: an HTML page, its script and its WebAssembly in $(WEB_DIST).
+# The program in a web page: an HTML page and the program twice, on one thread and on threads
+# (for a page that is cross-origin isolated), in $(WEB_DIST).
 # The native build makes the screen font.
 web: build
 	@tools/install-deps.sh web
@@ -80,19 +81,23 @@ web-test: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	node $(WEB_BUILD)/plot3d_wasm_kernel_test.js
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render --isolated
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render --isolated
 
 bench: test-build
 	./$(BUILD)/plot3d_bench
 
 # How long the web page's event loop is held while a frame of hours draws, and how long a key
 # pressed meanwhile waits; the dense frame in the browser against the native one on one thread:
-# figures to read.
+# figures to read. Each runs on the page on one thread, then on the isolated page on threads.
 bench-web: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST)
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST) --isolated
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench --isolated
 
 # Every fuzzer side by side until stopped, each growing its corpus in $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build

@@ -10,6 +10,11 @@
 
 #include "shell/host.h"
 
+#if defined(PLOT3D_WEB_POOL_HELPERS)
+// The threaded web page starts its workers with the page, as many as a job can take helpers.
+static_assert(PLOT3D_WEB_POOL_HELPERS == MostPoolThreads - 1);
+#endif
+
 namespace {
 #if PLOT3D_THREADS
 // The helpers sleep on a condition variable between jobs, and nothing spins while the program

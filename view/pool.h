@@ -2,8 +2,8 @@
 // frame): a small pool, grown on demand, whose threads sleep between jobs.
 #pragma once
 
-#if defined(__EMSCRIPTEN__)
-#define PLOT3D_THREADS 0 // a page on a plain static server has no shared memory for threads
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define PLOT3D_THREADS 0 // the page on its one thread, where it has no shared memory
 #else
 #define PLOT3D_THREADS 1
 #endif
@@ -17,7 +17,7 @@ using PartFn = void (*)(long long part, int worker);
 // this ends (the host may throw HostQuit from a tick), no helper still works when it returns.
 void RunParts(long long parts, int threads, PartFn run);
 
-// Threads a job may use: the processors the program may run on, at most MostPoolThreads (1 in
-// the web build).
+// Threads a job may use: the processors the program may run on, at most MostPoolThreads (1 on
+// the web page's one thread).
 int PoolThreadsOffered();
 inline constexpr int MostPoolThreads = 8; // past about eight threads a frame gains nothing more

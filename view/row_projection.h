@@ -43,9 +43,13 @@ inline RowProjection MakeRowProjection(ProjectionTerms fixed, std::uint8_t colou
 
 // Puts one dot. Threads drawing rows at the same time may put the same dot; every dot of a
 // row has its colour, so a relaxed atomic store (a plain byte store on the machine) says all
-// there is.
+// there is. WebAssembly's atomic stores are all sequentially consistent (a locked exchange on
+// the machine, which made the threaded page's frame half as slow again): there the byte store
+// is a volatile one, which its memory model defines for racing threads and which cannot tear.
 inline void PutDot(std::uint8_t* at, std::uint8_t colour) {
-#if PLOT3D_THREADS
+#if PLOT3D_THREADS && defined(__wasm__)
+    *static_cast<volatile std::uint8_t*>(at) = colour;
+#elif PLOT3D_THREADS
     __atomic_store_n(at, colour, __ATOMIC_RELAXED);
 #else
     *at = colour;

@@ -25,10 +25,12 @@
 
 // The page's side: see host/web/shell.html.
 EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
+// The page writes to the memory through the views handed to it, which are the current ones
+// even when a worker of the threaded page has grown the memory.
 EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
-      { return Plot3d.takeEvents(buffer, capacity); });
+      { return Plot3d.takeEvents(HEAP32, buffer, capacity); });
 EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
-      { Plot3d.present(pixels, cursor); });
+      { Plot3d.present(HEAPU8, pixels, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });

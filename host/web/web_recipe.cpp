@@ -21,7 +21,7 @@
 // pasted text, 2 a dropped file's bytes, 3 the address's fragment) and a size, until taken.
 EM_JS(int, JsGivenKind, (), { return Plot3d.givenKind(); });
 EM_JS(int, JsGivenSize, (), { return Plot3d.givenSize(); });
-EM_JS(void, JsTakeGiven, (char* into), { Plot3d.takeGiven(into); });
+EM_JS(void, JsTakeGiven, (char* into), { Plot3d.takeGiven(HEAPU8, into); }); // the current view
 EM_JS(void, JsRecipeShown, (const char* fragment, const char* chunk, int size),
       { Plot3d.recipeShown(UTF8ToString(fragment), HEAPU8.slice(chunk, chunk + size)); });
 EM_JS(void, JsNote, (const char* words), { Plot3d.note(UTF8ToString(words)); });

@@ -83,9 +83,12 @@ async function canvasPage(page) {
   return out;
 }
 
-async function expectShows(page, want, what) {
+// Waits for the canvas to show `want`: 100 looks at least, and for a costly frame as long as
+// `seconds` besides.
+async function expectShows(page, want, what, seconds = 0) {
   let got;
-  for (let i = 0; i < 100; ++i) {
+  const deadline = Date.now() + 1000 * seconds;
+  for (let i = 0; i < 100 || Date.now() < deadline; ++i) {
     got = await canvasPage(page);
     if (got.equals(want)) { tally.passed++; console.log(`ok - ${what}`); return; }
     await page.waitForTimeout(30);

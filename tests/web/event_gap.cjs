@@ -2,12 +2,15 @@
 // own event loop waits between two of its tasks, and how long a key pressed meanwhile waits
 // before the page's handler sees it. A figure to read, not a pass or fail.
 //
-//   node tests/web/event_gap.cjs WEB_DIST [SECONDS [FORMULA]]
+//   node tests/web/event_gap.cjs WEB_DIST [SECONDS [FORMULA]] [--isolated]
+// --isolated serves the page cross-origin isolated: the frame draws on threads.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
 const { serve, launch, keys, text } = require('./page.cjs');
 
-const [dist, seconds = '4', formula = 'x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x'] = process.argv.slice(2);
+const [dist, seconds = '4', formula = 'x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x'] =
+  process.argv.slice(2).filter(a => !a.startsWith('--'));
+const isolated = process.argv.includes('--isolated');
 
 // Waits until the program waits: 300 ms in which the page's event loop is never held 5 ms.
 function settle(page) {
@@ -29,12 +32,15 @@ function percentile(sorted, p) {
 }
 
 async function main() {
-  const server = await serve(dist);
+  const server = await serve(dist, { isolated });
   const browser = await launch();
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    if (isolated !== await page.evaluate(() => Plot3d.program === 'index-mt'))
+      throw new Error(isolated ? 'the isolated page did not load the threaded program' : 'the page loaded the threaded program');
+    console.log(isolated ? '# the threaded page' : '# the page on one thread');
     await keys(page, [...text(formula), ['Enter', 'Enter']]);
     await settle(page);
     // Both steps at their smallest: rows of two million points, a frame of hours.

@@ -2,13 +2,15 @@
 // beside the same frame of the native build on one thread, taken in turns in one run so that
 // the ratio holds on a busy machine. A figure to read, not a pass or fail.
 //
-//   node tests/web/frame_time.cjs WEB_DIST BENCH [ROUNDS [FRAMES]] [--profile]
+//   node tests/web/frame_time.cjs WEB_DIST BENCH [ROUNDS [FRAMES]] [--profile] [--isolated]
 // BENCH is build/plot3d_bench (its frame/vector/dense/sinx*cosz row, one thread, the widest
 // projection the machine has). Each round times FRAMES browser frames (after as many to warm
 // up, so that the browser's optimising compiler has the hot loops) and one native run. A frame
 // in the browser is a keypress of Invert to the picture on the canvas: the page's handler
 // runs the whole frame before it returns. --profile adds where a browser frame's time goes,
-// by function (names when the page is built with -DPLOT3D_WEB_PROFILING=ON).
+// by function (names when the page is built with -DPLOT3D_WEB_PROFILING=ON). --isolated serves
+// the page cross-origin isolated, so that it runs the program on threads (the workers as the
+// browser offers processors, under `taskset` as many as it allows).
 // The browser suffers more than the native frame from a busy machine: where other work runs,
 // run the script under `taskset -c` with two processors, which the browser and the benchmark
 // then share.
@@ -17,8 +19,8 @@
 const { serve, launch, keys, text } = require('./page.cjs');
 const { execFileSync } = require('child_process');
 
-const args = process.argv.slice(2).filter(a => a !== '--profile');
-const profile = process.argv.includes('--profile');
+const args = process.argv.slice(2).filter(a => !a.startsWith('--'));
+const profile = process.argv.includes('--profile'), isolated = process.argv.includes('--isolated');
 const [dist, bench, rounds = '10', frames = '20'] = args;
 
 function median(values) {
@@ -67,12 +69,15 @@ function selfTimes(profile) {
 }
 
 async function main() {
-  const server = await serve(dist);
+  const server = await serve(dist, { isolated });
   const browser = await launch();
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    const threads = await page.evaluate(() => Plot3d.program === 'index-mt' ? navigator.hardwareConcurrency : 0);
+    if (isolated && !threads) throw new Error('the isolated page did not load the threaded program');
+    console.log(threads ? `# the threaded page, ${threads} processors offered` : '# the page on one thread');
     await keys(page, [...text('sin x * cos z'), ['Enter', 'Enter']]);
     await page.waitForTimeout(300);
     await keys(page, [['F2', 'F2'], ['Space', ' '], ...text('.1'), ['Enter', 'Enter'], ['ArrowDown', 'ArrowDown'],

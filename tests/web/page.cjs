@@ -14,8 +14,12 @@ function findChromium() {
 }
 
 // Serves the folder on 127.0.0.1 at a free port; resolves to the server. While the server's
-// `down` is set, it drops every connection unanswered, as a network that is gone.
-function serve(root) {
+// `down` is set, it drops every connection unanswered, as a network that is gone. With
+// `isolated`, every answer carries the two headers that make the page cross-origin isolated
+// (and so the program run on threads).
+function serve(root, { isolated = false } = {}) {
+  const isolation = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin',
+                                 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
@@ -23,7 +27,7 @@ function serve(root) {
     const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...isolation });
       res.end(data);
     });
   });

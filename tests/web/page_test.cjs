@@ -79,8 +79,8 @@ async function browserKeys(browser, url) {
   await context.close();
 }
 
-// The page opened as a file says it must be served; a page whose WebAssembly is missing says
-// it could not load, and why.
+// The page opened as a file says it must be served; a page whose WebAssembly (or, on threads,
+// its workers' script) is missing says it could not load, and why.
 async function loadFailures(browser, url) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -90,13 +90,26 @@ async function loadFailures(browser, url) {
   check(/served/.test(fileText) && /make web/.test(fileText) && /http\.server/.test(fileText),
         `file:// says it must be served and how: "${fileText}"`);
 
-  await page.route(/index\.wasm$/, route => route.fulfill({ status: 404, body: '' }));
-  await page.goto(url);
-  await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
-  const text = await page.textContent('#message');
-  check(/could not be loaded/.test(text) && text.length > 'The program could not be loaded: '.length,
-        `a missing WebAssembly is told with its reason: "${text}"`);
   await context.close();
+
+  // A missing file of either program is told, with its name.
+  const isolated = await serve(dist, { isolated: true });
+  try {
+    const threaded = `http://127.0.0.1:${isolated.address().port}/`;
+    for (const [at, file, what] of [[url, 'index.wasm', 'WebAssembly'], [threaded, 'index-mt.wasm', 'threaded WebAssembly'],
+                                    [threaded, 'index-mt.worker.js', 'worker\'s script']]) {
+      const missing = await browser.newContext();
+      const page = await missing.newPage();
+      await page.route(url => url.pathname.endsWith('/' + file), route => route.fulfill({ status: 404, body: '' }));
+      await page.goto(at);
+      await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+      const text = await page.textContent('#message');
+      check(/could not be loaded/.test(text) && text.includes(file), `a missing ${what} is told with its reason: "${text}"`);
+      await missing.close();
+    }
+  } finally {
+    isolated.close();
+  }
 }
 
 // The first k for which the canvas shows the frame of `actions` followed by k times `repeated`
@@ -204,8 +217,9 @@ async function englishTexts(browser, url) {
   await russian.context.close();
 }
 
-// The icon and the manifest; a visit keeps the page: with the network gone it loads and
-// draws, and once the network is back an update shows at the next load.
+// The icon and the manifest; a visit keeps the page, both programs: the visits after it are
+// isolated by the service worker and run the program on threads; with the network gone the
+// page loads and draws, and once the network is back an update shows at the next load.
 async function offline(browser) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-'));
   fs.cpSync(dist, copy, { recursive: true });
@@ -226,16 +240,27 @@ async function offline(browser) {
     for (let i = 0; i < 200 && !kept; ++i) {
       kept = await page.evaluate(async () => {
         const cache = await caches.open('plot3d');
-        for (const file of ['./', 'index.js', 'index.wasm']) if (!(await cache.match(file))) return false;
+        for (const file of ['./', 'index.js', 'index.wasm', 'index-mt.js', 'index-mt.wasm', 'index-mt.worker.js'])
+          if (!(await cache.match(file))) return false;
         return !!navigator.serviceWorker.controller;
       });
       if (!kept) await page.waitForTimeout(50);
     }
     check(kept, 'after one visit the page\'s files are kept');
+    const program = () => page.evaluate(() => [Plot3d.program, crossOriginIsolated].join(' '));
+    const threads = await page.evaluate(() => navigator.hardwareConcurrency > 1 ? 'index-mt true' : 'index true');
+    check(await program() === 'index false', 'the first visit runs on one thread');
+
+    await page.reload();
+    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    check(await program() === threads, 'the next visit is isolated and runs on threads');
+    await press(page, [...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(page, expected('x', []), 'the next visit draws');
 
     server.down = true;
     await page.reload();
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    check(await program() === threads, 'offline, the kept page runs on threads');
     await press(page, [...typing('x'), ['Enter', 'Enter']]);
     await expectShows(page, expected('x', []), 'offline, the kept page loads and draws');
 
@@ -250,6 +275,32 @@ async function offline(browser) {
   } finally {
     server.close();
     fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The program the page loads: on threads only where it is isolated, may share memory and has
+// more than one processor; each draws.
+async function programChosen(browser, dist) {
+  const servers = { plain: await serve(dist), isolated: await serve(dist, { isolated: true }) };
+  try {
+    for (const [served, processors, shared, want] of [['plain', 8, true, 'index'], ['isolated', 8, true, 'index-mt'],
+                                                       ['isolated', 1, true, 'index'], ['isolated', 8, false, 'index']]) {
+      const context = await browser.newContext();
+      await context.addInitScript(([processors, shared]) => {
+        Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => processors });
+        if (!shared) delete self.SharedArrayBuffer;
+      }, [processors, shared]);
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${servers[served].address().port}/`);
+      await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+      const what = `${served}, ${processors} processor${processors > 1 ? 's' : ''}${shared ? '' : ', no SharedArrayBuffer'}`;
+      check(await page.evaluate(() => Plot3d.program) === want, `${what}: the page runs ${want}`);
+      await press(page, [...typing('x'), ['Enter', 'Enter']]);
+      await expectShows(page, expected('x', []), `${what}: the page draws`);
+      await context.close();
+    }
+  } finally {
+    for (const server of Object.values(servers)) server.close();
   }
 }
 
@@ -320,6 +371,7 @@ async function main() {
     await phone(browser, url);
     await englishTexts(browser, url);
     await offline(browser);
+    await programChosen(browser, dist);
     await wheel(browser, url);
     await blur(browser, url);
     await loadFailures(browser, url);

@@ -3,7 +3,9 @@
 // saved picture carries the recipe (the renderer replays it, a drop restores it); a paste of a
 // recipe, of a link, and of a formula in the formula window; hostile links change nothing.
 //
-//   node tests/web/recipe_test.cjs WEB_DIST RENDERER
+//   node tests/web/recipe_test.cjs WEB_DIST RENDERER [--isolated]
+// With --isolated the page is served cross-origin isolated, and so runs the program on threads
+// (where a recipe given to the page ends the program by an exception, to start it again).
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
 'use strict';
 const { serve, launch, keys, text } = require('./page.cjs');
@@ -13,7 +15,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [dist, renderer] = process.argv.slice(2);
+const [dist, renderer] = process.argv.slice(2).filter(a => !a.startsWith('--'));
+const isolated = process.argv.includes('--isolated');
 useRenderer(renderer);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'plot3d-web-recipe-'));
 
@@ -22,6 +25,8 @@ async function start(browser, url) {
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  const [program, processors] = await page.evaluate(() => [Plot3d.program, navigator.hardwareConcurrency]);
+  if (program !== (isolated && processors > 1 ? 'index-mt' : 'index')) throw new Error(`the page runs ${program}`);
   return { context, page };
 }
 
@@ -212,7 +217,7 @@ function fiftyActions() {
 }
 
 async function main() {
-  const server = await serve(dist);
+  const server = await serve(dist, { isolated });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
   try {

@@ -1,7 +1,8 @@
 // The program in a web page, driven in headless Chromium: every frame the canvas shows must be
 // the page the scripted host shows for the same input, pixel for pixel.
 //
-//   node tests/web/web_test.cjs WEB_DIST RENDERER
+//   node tests/web/web_test.cjs WEB_DIST RENDERER [--isolated]
+// With --isolated the page is served cross-origin isolated, and so runs the program on threads.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.)
 'use strict';
 const { serve, launch } = require('./page.cjs');
@@ -10,7 +11,8 @@ const { tally, useRenderer, expected, decodePng, expectedPicture, expectShows, e
 const fs = require('fs');
 const path = require('path');
 
-const [dist, renderer] = process.argv.slice(2);
+const [dist, renderer] = process.argv.slice(2).filter(a => !a.startsWith('--'));
+const isolated = process.argv.includes('--isolated');
 useRenderer(renderer);
 // Pointer moves in one go (a resize every thousand), the last one to screen point (x, y): how
 // many events wait for the program right after, how long the page took to queue them, and the
@@ -32,20 +34,26 @@ async function flood(page, count, x, y) {
   }, [count, x, y]);
 }
 
-// What a browser fetches, compressed as a web server would send it.
-function transferredSize() {
+// What a browser fetches for a visit, compressed as a web server would send it: the page, the
+// program it runs (`program`: index or index-mt), its service worker, its manifest and icons.
+function transferredSize(program) {
   const zlib = require('zlib');
   let total = 0;
   for (const name of fs.readdirSync(dist))
-    total += zlib.gzipSync(fs.readFileSync(path.join(dist, name)), { level: 9 }).length;
+    if (!/^index(-mt)?[.]/.test(name) || name === 'index.html' || name.startsWith(program + '.'))
+      total += zlib.gzipSync(fs.readFileSync(path.join(dist, name)), { level: 9 }).length;
   return total;
 }
 
 async function main() {
-  const size = transferredSize();
-  console.log(`# page, script and WebAssembly: ${(size / 1024).toFixed(1)} KiB compressed`);
-  check(size < 150 * 1024, `the page is under 150 KB compressed`);
-  const server = await serve(dist);
+  const program = isolated ? 'index-mt' : 'index';
+  const size = transferredSize(program);
+  console.log(`# page, ${program}'s script and WebAssembly: ${(size / 1024).toFixed(1)} KiB compressed`);
+  // The threaded program carries the runtime of its workers (their start, locks, waits): about
+  // 25 KB more.
+  const bound = isolated ? 180 : 150;
+  check(size < bound * 1024, `the page is under ${bound} KB compressed`);
+  const server = await serve(dist, { isolated });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch(['--enable-precise-memory-info', '--js-flags=--expose-gc']);
   try {
@@ -55,6 +63,10 @@ async function main() {
     await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
     const firstFrame = await page.evaluate(() => performance.now());
     console.log(`# first frame ${firstFrame.toFixed(0)} ms after navigation start (${Date.now() - started} ms by the clock)`);
+    // (A browser with one processor runs the isolated page on its one thread too.)
+    const ran = await page.evaluate(() => [Plot3d.program, crossOriginIsolated, navigator.hardwareConcurrency]);
+    const runs = ran[2] > 1 ? program : 'index';
+    check(ran[0] === runs && ran[1] === isolated, `the page runs ${runs} (${ran[0]}, isolated: ${ran[1]}, ${ran[2]} processors)`);
 
     const formula = 'sin x * cos z';
     const actions = [];
@@ -154,6 +166,31 @@ async function main() {
     for (let i = 0; i < want.rgb.length; i += 3) differ += want.rgb.compare(saved.rgb, i, i + 3, i, i + 3) !== 0;
     check(saved.width === 1280 && saved.height === 960 && saved.rgb.length === want.rgb.length && differ === 0,
           `the saved picture is the renderer's 1280 x 960 picture (${saved.width} x ${saved.height}, ${differ} pixels differ)`);
+
+    // A frame of 800 M points, which takes the page its turn many times (on threads, while the
+    // helpers go on drawing), with a key pressed at its first turn: the program drops the keys
+    // typed while it draws, and the frame is the renderer's.
+    const midFrame = await page.evaluate(() => new Promise(resolve => {
+      const send = (code, key) => { for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { code, key })); };
+      for (const [code, key] of [['F2', 'F2'], ['Space', ' '], ['Period', '.'], ['Digit0', '0'], ['Digit0', '0'],
+                                 ['Digit1', '1'], ['Enter', 'Enter'], ['ArrowDown', 'ArrowDown'], ['Space', ' '],
+                                 ['Period', '.'], ['Digit0', '0'], ['Digit0', '0'], ['Digit1', '1'], ['Enter', 'Enter'],
+                                 ['Escape', 'Escape']])
+        send(code, key);
+      const t0 = performance.now(), frames = Plot3d.frames;
+      setTimeout(() => {
+        send('NumpadMultiply', '*');
+        const at = performance.now() - t0;
+        // The frame on show when the key came, and when the program next waited.
+        const wait = () => Plot3d.queued === 0 && Plot3d.frames > frames ? resolve({ at, took: performance.now() - t0 })
+                                                                       : setTimeout(wait, 5);
+        wait();
+      }, 0);
+    }));
+    console.log(`# the key came ${midFrame.at.toFixed(0)} ms into the frame of 800 M points, which took ` +
+                `${midFrame.took.toFixed(0)} ms`);
+    actions.push('F2', 'Space', 'text:.001', 'Enter', 'Down', 'Space', 'text:.001', 'Enter', 'Esc');
+    await expectShows(page, expected(formula, actions), 'a key pressed in the middle of a long frame is dropped', 60);
 
     // "Exit" ends the program; the page says so.
     [x, y] = await pointAt(page, 560, 2);
