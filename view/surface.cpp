@@ -22,7 +22,13 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
+// In the web page a point costs two to three times what it costs natively, so a helper pays
+// back at a smaller estimate (measured by tests/web/frame_time.cjs --isolated).
+#if defined(__EMSCRIPTEN__)
+constexpr double ThreadNanoseconds = 0.4e6;
+#else
 constexpr double ThreadNanoseconds = 1.6e6;
+#endif
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
