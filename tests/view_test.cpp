@@ -429,7 +429,8 @@ TEST_F(ViewTest, AWindowClosedMidFrameLeavesNoThreadDrawing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(left, Graphics.Pages[Graphics.ActivePage]);
     EXPECT_LT(CountColour(left, 15), 20000);
-    // And the next frame is whole.
+    // And the next frame, of another view, is whole, with nothing of the one given up.
+    RotateAboutZ(0.5);
     ExpectSurfaceLikeReference("after the close");
 }
 
