@@ -219,13 +219,12 @@ void FrameByPath(benchmark::State& state, const BenchFormula* f, const Mesh* m,
 // against the one-thread frame's, summed over the iterations.
 void FrameTurns(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
     PrepareScreen(f, m);
-    SurfacePaths.Projection = SurfaceProjection::Best;
-    const int offered = SurfaceThreadsOffered();
     struct Way {
-        int Threads;              // 0: chosen by the frame's cost
+        SurfacePathsRecord Paths;
         double Cpu = 0, Wall = 0; // seconds, summed
-        int Used = 0;
-    } ways[] = {{1}, {0}, {offered}};
+    } ways[] = {{{SurfaceProjection::Best, 1, 1LL << 62}},
+                {SurfacePathsRecord{}},
+                {{SurfaceProjection::Best, SurfaceThreadsOffered(), 0}}};
     auto cpuNow = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -233,10 +232,7 @@ void FrameTurns(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
     };
     for (auto _ : state)
         for (Way& w : ways) {
-            SurfacePaths.Threads = w.Threads;
-            SurfacePaths.ThreadedFrom = w.Threads == 1   ? 1LL << 62
-                                        : w.Threads == 0 ? SurfacePathsRecord{}.ThreadedFrom
-                                                         : 0;
+            SurfacePaths = w.Paths;
             const double cpu = cpuNow();
             const auto wall = std::chrono::steady_clock::now();
             GraphClear();
@@ -247,7 +243,6 @@ void FrameTurns(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
             w.Cpu += cpuNow() - cpu;
         }
-    SurfacePaths = SurfacePathsRecord{};
     state.counters["cpu program"] = ways[1].Cpu / ways[0].Cpu;
     state.counters["wall program"] = ways[1].Wall / ways[0].Wall;
     state.counters["cpu all"] = ways[2].Cpu / ways[0].Cpu;
