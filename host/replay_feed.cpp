@@ -33,7 +33,7 @@ ReplayFeed FeedOf(const Recipe& recipe) {
 }
 
 bool FeedMatches(const ReplayFeed& feed) {
-    return PageCheck(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]) == feed.Check;
+    return PageCheck(VisualPageData()) == feed.Check;
 }
 
 bool FeedPoll(ReplayFeed& feed, PollKind kind) {

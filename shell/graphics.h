@@ -69,6 +69,10 @@ void GraphRequireOpen();
 inline Page& ActivePageData() {
     return Graphics.Pages[Graphics.ActivePage];
 }
+// The page on show.
+inline const Page& VisualPageData() {
+    return Graphics.Pages[Graphics.VisualPage];
+}
 inline void MarkActivePageChanged() {
     ++Graphics.Changes[Graphics.ActivePage];
 }

@@ -71,22 +71,18 @@ bool ScriptOf(int argc, char** argv, int from, std::vector<ScriptStep>& script) 
     return true;
 }
 
-const Page& ShownPage() {
-    return Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
-}
-
 // The recipe of what the run shows at its end, with its check.
 bool RecipeOfRun(Recipe& recipe) {
     const std::optional<Recipe> r = CurrentRecipe();
     if (!r) return false;
     recipe = *r;
-    recipe.Check = PageCheck(ShownPage());
+    recipe.Check = PageCheck(VisualPageData());
     return true;
 }
 
 bool WritePicture(const char* out, const Recipe& recipe) {
-    return WritePng(out, PictureOfPage(ShownPage()), OnExisting::Replace, RecipePngTexts(recipe)) ==
-           0;
+    return WritePng(out, PictureOfPage(VisualPageData()), OnExisting::Replace,
+                    RecipePngTexts(recipe)) == 0;
 }
 
 int Replay(int argc, char** argv) {

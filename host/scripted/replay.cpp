@@ -32,5 +32,5 @@ std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps) {
 bool ReplayRecipe(const Recipe& recipe) {
     SelectTexts(recipe.Texts);
     RunScript(ReplayScript(recipe));
-    return PageCheck(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]) == recipe.Check;
+    return PageCheck(VisualPageData()) == recipe.Check;
 }

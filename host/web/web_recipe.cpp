@@ -38,10 +38,6 @@ struct WebReplayRecord {
 };
 WebReplayRecord Replay;
 
-const Page& ShownPage() {
-    return Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
-}
-
 void StartReplay(const Recipe& recipe) {
     WebReplayRecord r;
     r.Feed = FeedOf(recipe);
@@ -128,7 +124,7 @@ bool WebFollowView() {
     std::optional<Recipe> recipe = CurrentRecipe();
     std::string fragment, chunk;
     if (recipe) {
-        recipe->Check = PageCheck(ShownPage());
+        recipe->Check = PageCheck(VisualPageData());
         const std::string text = WriteRecipe(*recipe);
         fragment = RecipeFragment(text);
         if (fragment == r.Fragment) return true;
