@@ -6,7 +6,7 @@
 // --isolated serves the page cross-origin isolated: the frame draws on threads.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
-const { serve, launch, keys, text } = require('./page.cjs');
+const { serve, launch, keys, text, programPage } = require('./page.cjs');
 
 const [dist, seconds = '4', formula = 'x^z^x^z^x^z^x^z^x^z^x^z^x^z^x^z^x'] =
   process.argv.slice(2).filter(a => !a.startsWith('--'));
@@ -35,11 +35,7 @@ async function main() {
   const server = await serve(dist, { isolated });
   const browser = await launch();
   try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
-    if (isolated !== await page.evaluate(() => Plot3d.program === 'index-mt'))
-      throw new Error(isolated ? 'the isolated page did not load the threaded program' : 'the page loaded the threaded program');
+    const page = await programPage(browser, server, isolated);
     console.log(isolated ? '# the threaded page' : '# the page on one thread');
     await keys(page, [...text(formula), ['Enter', 'Enter']]);
     await settle(page);

@@ -16,7 +16,7 @@
 // then share.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
-const { serve, launch, keys, text } = require('./page.cjs');
+const { serve, launch, keys, text, programPage } = require('./page.cjs');
 const { execFileSync } = require('child_process');
 
 const args = process.argv.slice(2).filter(a => !a.startsWith('--'));
@@ -72,11 +72,8 @@ async function main() {
   const server = await serve(dist, { isolated });
   const browser = await launch();
   try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
-    const threads = await page.evaluate(() => Plot3d.program === 'index-mt' ? navigator.hardwareConcurrency : 0);
-    if (isolated && !threads) throw new Error('the isolated page did not load the threaded program');
+    const page = await programPage(browser, server, isolated);
+    const threads = isolated ? await page.evaluate(() => navigator.hardwareConcurrency) : 0;
     console.log(threads ? `# the threaded page, ${threads} processors offered` : '# the page on one thread');
     await keys(page, [...text('sin x * cos z'), ['Enter', 'Enter']]);
     await page.waitForTimeout(300);

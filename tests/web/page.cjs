@@ -62,4 +62,15 @@ function text(s) {
                     : /[0-9]/.test(c) ? ['Digit' + c, c] : ['Key' + c.toUpperCase(), c]);
 }
 
-module.exports = { serve, launch, keys, text };
+// A page of the program served by `server`, once its first frame is drawn; it throws unless
+// the page runs the program it should: the threaded one exactly when `isolated`.
+async function programPage(browser, server, isolated) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 960 } });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  if (isolated !== await page.evaluate(() => Plot3d.program === 'index-mt'))
+    throw new Error(isolated ? 'the isolated page did not load the threaded program' : 'the page loaded the threaded program');
+  return page;
+}
+
+module.exports = { serve, launch, keys, text, programPage };
