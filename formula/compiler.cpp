@@ -1,3 +1,4 @@
+// The formula compiler: typed text to the token string in force, or a refusal that changes nothing.
 #include <cstdlib>
 #include <string>
 

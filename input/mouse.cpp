@@ -1,3 +1,4 @@
+// The mouse services the program calls, over the emulated mouse driver.
 #include "input/mouse.h"
 
 #include "input/devices.h"

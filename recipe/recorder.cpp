@@ -1,3 +1,4 @@
+// The recorder: the hooks where the program takes its input, kept as the recipe's actions.
 #include "recipe/recorder.h"
 
 #include "formula/formula.h"

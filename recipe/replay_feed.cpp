@@ -1,3 +1,4 @@
+// A recipe fed to the program at a real host's polls: the formula, Enter, then its actions.
 #include "recipe/replay_feed.h"
 
 #include "input/keycodes.h"

@@ -1,3 +1,4 @@
+// The command wait: keys, the menu bar and the mouse zones turned into what the frame cycle does.
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "input/keyboard.h"

@@ -1,3 +1,4 @@
+// The graphics device: the four pages, the drawing operations, images and the font's text.
 #include "shell/graphics.h"
 
 #include <algorithm>

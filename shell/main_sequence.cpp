@@ -1,3 +1,4 @@
+// The main sequence: start-up, the formula window, the frame cycle and the orderly shut-down.
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "formula/formula.h"

@@ -1,3 +1,4 @@
+// The command wait: keys in both modes, the mouse zones, the menu bar and its items.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The graphics device: each drawing operation, its clipping, images, the font and the pages.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The emulated devices and the keys: the BIOS buffer, the mouse, the key table, queue, typematic.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// The texts: their lengths and glyphs, code page 866, and every English text in its window.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Script steps named in words: the reader of the renderer's and end-to-end tests' actions.
 #include "tools/actions.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// A recipe as the scripted host's script, replayed, and the page it ends on held to its check.
 #include "host/scripted/replay.h"
 
 #include "recipe/format.h"
