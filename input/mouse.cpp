@@ -40,9 +40,6 @@ bool MouseCursorShown() {
     return Mouse.Installed && Mouse.HideLevel == 0;
 }
 
-// The host draws the pointer over the page on show, whichever it is: nothing to record.
-void MouseSetPage(int) {}
-
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
     if (!Mouse.Installed) {
         // No driver: a position on no zone and outside the menu bar, no button held.

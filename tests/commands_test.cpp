@@ -31,8 +31,7 @@ class CommandsTest : public ProgramTest {
     // The view after one step from the initial view, computed directly.
     static ViewStateRecord After(void (*op)(double), double arg) {
         ResetProgramAndHost();
-        GraphRegisterDriver();
-        GraphOpen(EgaDriver, EgaLowMode, "");
+        GraphOpen();
         ResetView();
         op(arg);
         const ViewStateRecord v = ViewState;

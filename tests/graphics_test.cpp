@@ -158,8 +158,7 @@ TEST_F(GraphicsTest, ActiveAndVisualPagesAreIndependent) {
 TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     ResetProgramAndHost();
     Scripted.DisplayAvailable = false;
-    GraphRegisterDriver();
-    GraphOpen(EgaDriver, EgaLowMode, "");
+    GraphOpen();
     EXPECT_FALSE(Graphics.Opened);
     testing::internal::CaptureStderr();
     try {

@@ -75,10 +75,7 @@ class ProgramTest : public testing::Test {
     }
 
     // Opens the graphics device without running the program.
-    static void OpenScreen() {
-        GraphRegisterDriver();
-        GraphOpen(EgaDriver, EgaLowMode, "");
-    }
+    static void OpenScreen() { GraphOpen(); }
 
     static int Pixel(const Page& page, int x, int y) { return page[y * ScreenWidth + x]; }
     static const Page& Shown() { return Graphics.Pages[Graphics.VisualPage]; }

@@ -96,7 +96,6 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseShow();
     MouseHide();
     MouseMoveTo(10, 10);
-    MouseSetPage(1);
     Scripted.Script = {MouseAt(5, 3, 1)};
     KeyPressed();
     std::uint16_t x, y, b;
