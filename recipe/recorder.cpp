@@ -2,6 +2,7 @@
 #include "recipe/recorder.h"
 
 #include "formula/formula.h"
+#include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/reports.h"
 #include "recipe/format.h"
