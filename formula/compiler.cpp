@@ -96,7 +96,7 @@ bool BuildTokenString(const std::string& text, const Variables& v, CompiledFormu
             if (!Append(f, TokenZ)) return false;
             ++i;
         } else {
-            return false; // a point that does not continue a number
+            return false; // a point with no digit before it
         }
     }
     return true;
