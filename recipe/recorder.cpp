@@ -70,13 +70,17 @@ void ResetRecorder() {
 
 std::optional<Recipe> CurrentRecipe() {
     const RecorderRecord& r = Recorder;
-    if (!r.Running || SelectedTexts() != r.Texts) return std::nullopt;
+    if (!r.Running || r.Ended || SelectedTexts() != r.Texts) return std::nullopt;
     Recipe recipe{r.Formula, r.Steps, 0, r.Texts};
     if (r.Buttons == 1) AppendStep(recipe.Steps, Release());
     // A session that long without a reset has a recipe no reader would take.
     if (ActionCount(recipe) > MaxRecipeActions || WriteRecipe(recipe).size() > MaxRecipeBytes)
         return std::nullopt;
     return recipe;
+}
+
+void RecordProgramEnded() {
+    Recorder.Ended = true;
 }
 
 void RecordViewReset() {

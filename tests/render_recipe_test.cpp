@@ -98,22 +98,48 @@ TEST_F(RenderRecipe, ReplayRefusesAnInputWithoutARecipe) {
     const struct {
         std::string In, Reason;
     } cases[] = {
-        {At("plain.png"), "a PNG without a plot3d recipe"},
-        {At("bad.txt"), "recipe version 7: this program reads version 1"},
-        {"/dev/null", "not a plot3d recipe"},
+        {At("plain.png"), " holds no recipe"},
+        {At("bad.txt"), ": recipe version 7: this program reads version 1"},
+        {"/dev/null", " holds no recipe"},
+        {At("t.gif"), " holds no recipe"},
     };
+    Spit(At("t.gif"), "GIF89a" + std::string(70000, '\0'));
     for (const auto& c : cases) {
         const Outcome run = Render({"--replay", c.In, At("out.png")});
         EXPECT_EQ(run.Code, 2) << c.In;
         // One line, naming the input and the reason.
-        EXPECT_EQ(run.Errors.rfind("plot3d-render: " + c.In + ": " + c.Reason, 0), 0u)
-            << run.Errors;
+        EXPECT_EQ(run.Errors.rfind("plot3d-render: " + c.In + c.Reason, 0), 0u) << run.Errors;
         EXPECT_EQ(run.Errors.find('\n'), run.Errors.size() - 1);
     }
     EXPECT_EQ(Render({"--replay", At("none.txt"), At("out.png")}).Code, 1);
     EXPECT_EQ(Render({"--replay", At("bad.txt")}).Code, 2);
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 4);         // refused
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "x", "Esc", "Up"}).Code, 5); // left over
+}
+
+// A recipe holds a view: a run that ends the program has none, and a recipe that ends it is
+// replayed up to that action, which the replay names.
+TEST_F(RenderRecipe, ARecipeNeverEndsTheProgram) {
+    const Outcome ended = Render({"--recipe", At("r.txt"), "x", "PgDn", "Esc"});
+    EXPECT_EQ(ended.Code, 5);
+    EXPECT_EQ(ended.Errors.find('\n'), ended.Errors.size() - 1) << ended.Errors;
+    EXPECT_FALSE(std::ifstream(At("r.txt")).good());
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "x", "PgDn"}).Code, 0);
+    const std::string text = Slurp(At("r.txt"));
+    const std::string before = std::to_string(PageCheck(VisualPageData()));
+    // The same recipe with Esc before its check, and with a click on Exit.
+    for (const std::string& end :
+         {std::string("Esc\n"), std::string("mouse:560,2,1\nmouse:560,2\n")}) {
+        SCOPED_TRACE(end);
+        std::string quits = text;
+        quits.insert(quits.find("check crc32"), end);
+        Spit(At("bad.txt"), quits);
+        const Outcome run = Render({"--replay", At("bad.txt"), At("out.png")});
+        EXPECT_EQ(run.Code, 5);
+        EXPECT_EQ(run.Errors, "plot3d-render: stopped before action 2, which ends the program\n");
+        EXPECT_EQ(std::to_string(PageCheck(VisualPageData())), before);
+        EXPECT_TRUE(LooksLikePng(Slurp(At("out.png"))));
+    }
 }
 #if PLOT3D_GIF
 // A turntable: the first frame and every turn after it, at the 4:3 shape, the last frame the

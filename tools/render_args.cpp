@@ -113,9 +113,11 @@ bool ParseRenderArguments(const std::vector<std::string_view>& args, RenderReque
     request.Script = Type(request.Formula + "\r");
     request.FormulaEnd = request.Script.size();
     for (; arg < args.size(); ++arg) {
-        const auto steps = ParseAction(std::string(args[arg]));
+        std::string why;
+        const auto steps = ParseAction(args[arg], &why);
         if (!steps) {
-            error = "unknown action " + Printable(args[arg]);
+            error = "unknown action " + Printable(args[arg]) +
+                    (why.starts_with("unknown action") ? "" : ": " + why);
             return false;
         }
         Add(request.Script, *steps);
