@@ -79,6 +79,25 @@ std::optional<Recipe> CurrentRecipe() {
     return recipe;
 }
 
+void RecordReplayed(const Recipe& recipe) {
+    RecorderRecord& r = Recorder;
+    if (!r.Running) return;
+    r.Formula = recipe.Formula;
+    r.Texts = recipe.Texts;
+    r.Steps = recipe.Steps;
+    r.Actions = ActionCount(recipe);
+    // What the replay's mouse driver holds after these steps: the last pointer they give.
+    r.X = 320;
+    r.Y = 100;
+    r.Buttons = 0;
+    for (const RecipeStep& step : recipe.Steps)
+        if (step.What == RecipeStep::Kind::Mouse) {
+            r.X = step.X;
+            r.Y = step.Y;
+            r.Buttons = step.Buttons;
+        }
+}
+
 void RecordProgramEnded() {
     Recorder.Ended = true;
 }

@@ -63,4 +63,7 @@ void RecordHelpPointer(int x, int y); // the Help window read it, and no key is 
 // replay does not have: the key taken last leaves the recipe, and what a recall put in the
 // field goes in as typed, `erased` Backspaces and then `text`.
 void RecordKeyUndone();
+// A replay that ended on its check: the recipe of what it shows is the recipe replayed (its
+// steps as the reader joined them), whatever steps the run itself would have kept.
+void RecordReplayed(const Recipe& recipe);
 void RecordFieldRetyped(std::size_t erased, const std::string& text);

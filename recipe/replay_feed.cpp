@@ -6,6 +6,7 @@
 #include "input/reports.h"
 #include "recipe/format.h"
 #include "recipe/page_check.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 
 namespace {
@@ -34,6 +35,7 @@ ReplayFeed FeedOf(const Recipe& recipe) {
     feed.Steps.insert(feed.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
     feed.Check = recipe.Check;
     feed.Texts = recipe.Texts;
+    feed.Replayed = recipe;
     return feed;
 }
 
@@ -81,4 +83,9 @@ std::string FeedOutcome(const ReplayFeed& feed) {
         return "stopped before action " + std::to_string(feed.StoppedBefore) +
                ", which ends the program";
     return FeedMatches(feed) ? "replayed" : "diverged";
+}
+
+std::string FeedFinished(const ReplayFeed& feed) {
+    if (!FeedStopped(feed) && FeedMatches(feed)) RecordReplayed(feed.Replayed);
+    return FeedOutcome(feed);
 }

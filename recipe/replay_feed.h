@@ -28,6 +28,7 @@ struct ReplayFeed {
     std::size_t StoppedBefore = 0; // the recipe's action (from 1) that ends the program
     std::uint32_t Check = 0;       // the recipe's check of the page it ends on
     TextLanguage Texts = TextLanguage::Russian; // the texts it names
+    Recipe Replayed;                            // the recipe fed
 };
 
 ReplayFeed FeedOf(const Recipe& recipe);
@@ -50,3 +51,7 @@ bool FeedStopped(const ReplayFeed& feed);
 // What a replay ended with, as a host tells it: "replayed", "diverged", or the action it
 // stopped before.
 std::string FeedOutcome(const ReplayFeed& feed);
+
+// At the end of a replay: its outcome (FeedOutcome); a replay that matched its check has the
+// recipe replayed as the recipe of what it shows (RecordReplayed).
+std::string FeedFinished(const ReplayFeed& feed);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/history.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/keycodes.h"
@@ -63,7 +64,8 @@ void TakeGiven(const std::string& bytes, GivenFrom from, const std::string& name
 void Finish() {
     DesktopReplay& r = Replay;
     r.Running = false;
-    Note(FeedOutcome(r.Feed));
+    FormulaHistory.Kept = true;
+    Note(FeedFinished(r.Feed));
     Host.Shown.Stale = true;
 }
 
@@ -81,6 +83,7 @@ void PumpEvents() {
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                 Replay.Running = false;
+                FormulaHistory.Kept = true;
                 Note("replay stopped");
             }
             break;
@@ -89,7 +92,10 @@ void PumpEvents() {
         }
     }
     ShowPageWhenOutdated(SDL_GetTicks64());
-    if (Host.QuitRequested || QuitSignalled) Replay.Running = false;
+    if (Host.QuitRequested || QuitSignalled) {
+        Replay.Running = false;
+        FormulaHistory.Kept = true;
+    }
     QuitIfAsked();
 }
 } // namespace
@@ -169,7 +175,8 @@ bool RestartForReplay() {
     r.Restarting = false;
     r.Running = true;
     ResetProgramState();
-    SelectTexts(r.Feed.Texts); // the recipe's, from now on
+    FormulaHistory.Kept = false; // what the replay types is not the user's
+    SelectTexts(r.Feed.Texts);   // the recipe's, from now on
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/history.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
@@ -57,6 +58,7 @@ bool WebReplayRunning() {
 void WebStopReplay() {
     if (!Replay.Running) return;
     Replay.Running = false;
+    FormulaHistory.Kept = true;
     JsNote("replay stopped");
 }
 
@@ -65,7 +67,8 @@ bool WebReplayPoll(PollKind kind) {
     if (!r.Running) return false;
     if (FeedPoll(r.Feed, kind)) return true;
     r.Running = false;
-    JsNote(FeedOutcome(r.Feed).c_str());
+    FormulaHistory.Kept = true;
+    JsNote(FeedFinished(r.Feed).c_str());
     return false;
 }
 
@@ -137,6 +140,7 @@ bool WebReplayTexts(TextLanguage& texts) {
     if (!r.Restarting) return false;
     r.Restarting = false;
     r.Running = true;
+    FormulaHistory.Kept = false; // what the replay types is not the user's
     texts = r.Feed.Texts;
     JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
     return true;
