@@ -17,6 +17,7 @@
 #include "recipe/recorder.h"
 #include "recipe/replay_feed.h"
 #include "tools/actions.h"
+#include "tools/render_args.h"
 #include "tools/render_run.h"
 
 namespace {
@@ -26,10 +27,10 @@ int Fail(int code, const std::string& what) {
     return code;
 }
 
+const char* CurrentOption = ""; // the option run: --replay, --recipe or --gif
+
 int Usage() {
-    return Fail(2,
-                "usage: plot3d-render --replay IN OUT [--gif] | --recipe OUT FORMULA [ACTION ...] "
-                "| --gif OUT FORMULA [ACTION ...]");
+    return RenderUsageError("the arguments of " + std::string(CurrentOption) + " are wrong");
 }
 
 constexpr int GifWidth = 640;
@@ -83,12 +84,14 @@ bool RecipeOfRun(Recipe& recipe) {
     return true;
 }
 
-bool WritePicture(const char* out, const Recipe& recipe) {
-    return WritePng(out, PictureOfPage(VisualPageData()), OnExisting::Replace,
-                    RecipePngTexts(recipe)) == 0;
+// The picture of the page on show, in the size asked for, with its recipe; 0 or the errno.
+int WritePicture(const char* out, const Recipe& recipe, const RenderRequest& size) {
+    if (size.Shape == RenderRequest::Form::Raw) return WriteOutputFile(out, VisualPageData());
+    return WritePng(out, PictureOfPage(VisualPageData(), size.Width, size.Height),
+                    OnExisting::Replace, RecipePngTexts(recipe));
 }
 
-int Replay(int argc, char** argv) {
+int Replay(int argc, char** argv, const RenderRequest& size) {
     const bool gif = argc == 5 && std::strcmp(argv[4], "--gif") == 0;
     if (argc != 4 && !gif) return Usage();
     const char *in = argv[2], *out = argv[3];
@@ -107,7 +110,9 @@ int Replay(int argc, char** argv) {
     if (gif && !FinishAnimation(why)) return Fail(1, why);
     Recipe shown;
     if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
-    if (!gif && !WritePicture(out, shown)) return Fail(1, std::string("cannot write ") + out);
+    if (!gif)
+        if (const int error = WritePicture(out, shown, size); error != 0)
+            return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
     if (FeedStopped(replayed)) return Fail(ActionsLeftOver, FeedOutcome(replayed));
     if (!FeedMatches(replayed)) return Fail(3, "diverged");
     return 0;
@@ -156,13 +161,9 @@ int RecordRecipe(int argc, char** argv) {
 }
 } // namespace
 
-bool IsRecipeOption(const char* arg) {
-    return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0 ||
-           std::strcmp(arg, "--gif") == 0;
-}
-
-int RenderRecipeOption(int argc, char** argv) {
-    if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv);
+int RenderRecipeOption(int argc, char** argv, const RenderRequest& size) {
+    CurrentOption = argv[1];
+    if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv, size);
     if (std::strcmp(argv[1], "--gif") == 0) return Animate(argc, argv);
     return RecordRecipe(argc, argv);
 }
