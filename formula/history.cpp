@@ -50,7 +50,9 @@ void LoadFormulaHistory() {
 }
 
 void RememberFormula(const std::string& text) {
-    if (!ValidLine(text) || text.find_first_not_of(' ') == std::string::npos) return;
+    if (!FormulaHistory.Kept || !ValidLine(text) ||
+        text.find_first_not_of(' ') == std::string::npos)
+        return;
     if (!FormulaHistory.Lines.empty() && FormulaHistory.Lines.back() == text) return;
     Append(FormulaHistory.Lines, text);
     HostSaveHistory(FormatHistory(FormulaHistory.Lines));
