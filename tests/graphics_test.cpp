@@ -155,8 +155,9 @@ TEST_F(GraphicsTest, ActiveAndVisualPagesAreIndependent) {
     EXPECT_EQ(CountColour(Graphics.Pages[0], 15), 640 * 200);
 }
 
-TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
-    ResetProgramAndHost();
+class GraphicsClosed : public ProgramTest {};
+
+TEST_F(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     Scripted.DisplayAvailable = false;
     GraphOpen();
     EXPECT_FALSE(Graphics.Opened);
@@ -168,6 +169,5 @@ TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    ResetProgramAndHost();
 }
 } // namespace

@@ -262,7 +262,7 @@ TEST_F(RecipeReplay, CarriesTheTextsItWasMadeWith) {
 // A replay's own recipe is the canonical form of the recipe replayed, though the run would
 // have kept other steps for the same page (here a third pointer move over the Help window);
 // and a replay types no formula into the history.
-TEST(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
+TEST_F(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
     const std::string given = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*2\nF1\n"
                               "mouse:380,3\nmouse:380,3*1\nmouse:380,3,1\nmouse:330,120,0\n"
                               "check crc32 154c01a1";
@@ -286,6 +286,5 @@ TEST(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
     Scripted.Feed.Steps = Type("x\r");
     RunProgram("");
     EXPECT_EQ(Scripted.History, "x\n");
-    ResetProgramAndHost();
 }
 } // namespace
