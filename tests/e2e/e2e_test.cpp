@@ -439,7 +439,7 @@ TEST_F(SavingEndToEnd, TheSessionsRecipeReplaysToTheSamePixels) {
 TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindow) {
     std::string source = __FILE__;
     source = source.substr(0, source.rfind('/'));
-    const std::string file = source.substr(0, source.rfind('/')) + "/recipes/every_host.txt";
+    const std::string file = source.substr(0, source.rfind('/')) + "/recipes/v1/every-host.txt";
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Recipe recipe;
