@@ -46,6 +46,11 @@ void LoadFormulaHistory() {
     if (FormulaHistory.Loaded) return;
     FormulaHistory.Loaded = true;
     FormulaHistory.Lines = ParseHistory(HostLoadHistory(HistoryTextLimit));
+    FormulaHistory.Examples = ParseHistory(HostExampleFormulas());
+}
+
+const std::vector<std::string>& RecalledFormulas() {
+    return FormulaHistory.Lines.empty() ? FormulaHistory.Examples : FormulaHistory.Lines;
 }
 
 void RememberFormula(const std::string& text) {

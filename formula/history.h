@@ -13,8 +13,9 @@ inline constexpr std::size_t HistoryLimit = 100; // formulas kept
 inline constexpr std::size_t HistoryTextLimit = HistoryLimit * 36;
 
 struct FormulaHistoryState {
-    std::vector<std::string> Lines; // oldest first, no two the same in a row
-    bool Loaded = false;            // the host's text has been read
+    std::vector<std::string> Lines;    // oldest first, no two the same in a row
+    std::vector<std::string> Examples; // offered in place of an empty history (the host's)
+    bool Loaded = false;               // the host's text has been read
 };
 extern FormulaHistoryState FormulaHistory;
 void ResetFormulaHistory();
@@ -26,8 +27,10 @@ void ResetFormulaHistory();
 std::vector<std::string> ParseHistory(std::string_view text);
 std::string FormatHistory(const std::vector<std::string>& lines);
 
-// Reads the host's text, once (the first formula window).
+// Reads the host's text and its examples, once (the first formula window).
 void LoadFormulaHistory();
+// What Up and Down go through: the history, or the host's examples while it is empty.
+const std::vector<std::string>& RecalledFormulas();
 // Adds a formula typed with Enter (unless it is blank or the newest one again), keeps the last
 // HistoryLimit, and gives the host the new text.
 void RememberFormula(const std::string& text);

@@ -147,6 +147,35 @@ TEST_F(HistoryKeysTest, EveryFormulaTypedWithEnterIsKeptOnceInARowRefusedOnesToo
     EXPECT_TRUE(Typed(188, '+'));
 }
 
+// A host's examples (the desktop window's gallery) stand in for an empty history, the newest
+// last as in a history's text; they are never kept, and a history of its own hides them.
+TEST_F(HistoryKeysTest, AnEmptyHistoryOffersTheHostsExamples) {
+    const std::string examples = "x*z\nsin x\n";
+    const auto windowAfter = [&](const std::vector<ScriptStep>& script, const std::string& kept) {
+        ResetProgramAndHost();
+        Scripted.History = kept;
+        Scripted.ExampleFormulas = examples;
+        RunScript(script);
+        return Window();
+    };
+    EXPECT_TRUE(SamePage(windowAfter({}, ""), WindowAfter({}, "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up()}, ""), WindowAfter(Type("sin x"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up(), Up()}, ""), WindowAfter(Type("x*z"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up()}, "z\n"), WindowAfter(Type("z"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up(), Up()}, "z\n"), WindowAfter(Type("z"), "")));
+    // An example taken with Enter is kept as a formula typed; the history then is the user's.
+    ResetProgramAndHost();
+    Scripted.ExampleFormulas = examples;
+    std::vector<ScriptStep> script = {Up(), Up(), Key(Scan::Enter, '\r'), Key(Scan::F3)};
+    RunScript(script);
+    EXPECT_EQ(Scripted.History, "x*z\n");
+    EXPECT_EQ(Formula.FormulaCode[3], 'z');
+    EXPECT_TRUE(SamePage(Window(), windowAfter({}, "")));
+    // No examples, as on the scripted host and the web page: Up in an empty history does
+    // nothing, as before.
+    EXPECT_TRUE(SamePage(WindowAfter({Up()}, ""), WindowAfter({}, "")));
+}
+
 TEST_F(HistoryKeysTest, AKeptTextThatIsNotAHistoryRecallsNothing) {
     for (const std::string& kept :
          std::vector<std::string>{"x*z", "x*z\n{\n", std::string(3601, 'x')}) {

@@ -223,6 +223,31 @@ async function corpus(browser, url) {
   }
 }
 
+// The bar's "Examples": an entry for every recipe of docs/examples, whose link, followed,
+// replays the example to its check.
+async function examples(browser, url) {
+  const folder = path.join(__dirname, '..', '..', 'docs', 'examples');
+  const names = fs.readdirSync(folder).filter(n => n.endsWith('.txt')).sort();
+  const { context, page } = await start(browser, url);
+  await type(page, 'x');
+  await key(page, 'Enter', 'Enter');
+  const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#examples a'), a => a.textContent));
+  check(JSON.stringify(listed) === JSON.stringify(names.map(n => n.slice(0, -4))), `the bar lists the examples: ${listed}`);
+  for (const name of names) {
+    const text = fs.readFileSync(path.join(folder, name), 'latin1');
+    const want = /check crc32 ([0-9a-f]{8})\n?$/.exec(text)[1];
+    await page.click('#examples summary');
+    await page.click(`#examples a:text-is("${name.slice(0, -4)}")`);
+    let got = '';
+    for (let i = 0; i < 300 && got !== want; ++i) {
+      got = crc32(await canvasPage(page));
+      if (got !== want) await page.waitForTimeout(50);
+    }
+    check(got === want, `the example ${name} chosen in the bar replays to its check (${got})`);
+  }
+  await context.close();
+}
+
 function paste(page, text) {
   return page.evaluate(text => {
     const dt = new DataTransfer();
@@ -254,6 +279,7 @@ async function main() {
     await englishLink(browser, url);
     await everyHost(browser, url);
     await corpus(browser, url);
+    await examples(browser, url);
     fiftyActions();
   } finally {
     await browser.close();
