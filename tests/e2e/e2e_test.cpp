@@ -489,6 +489,44 @@ TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindo
     ExpectShows(want, "the web page's link replayed in the window");
 }
 
+// A sample of the version-1 corpus beyond that file (every key in Scroll mode, every mouse
+// zone, the Options window's accepted and refused values), pasted into the window: each gives
+// the scripted host's page for it.
+TEST_F(SavingEndToEnd, CorpusRecipesReplayInTheWindowAsOnTheScriptedHost) {
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind('/'));
+    const std::string folder = source.substr(0, source.rfind('/')) + "/recipes/v1/";
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    for (const char* name : {"keys-scroll", "mouse-normal", "options"}) {
+        const std::string file = folder + name + ".txt";
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        Recipe recipe;
+        std::string why;
+        ASSERT_TRUE(ParseRecipe(text, recipe, why)) << file << ": " << why;
+        ResetProgramAndHost();
+        Scripted.RecordFlips = false;
+        EXPECT_TRUE(ReplayRecipe(recipe)) << name << ": the scripted host diverged";
+        const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+        const std::vector<int> want(page.begin(), page.end());
+        ResetProgramAndHost();
+        Shell("timeout 60 xclip -quiet -loops 2 -selection clipboard -i " + file +
+              " >/dev/null 2>&1 &");
+        std::string held;
+        for (int i = 0; i < 200 && held != text; ++i) {
+            std::this_thread::sleep_for(50ms);
+            held = Shell("xclip -o -selection clipboard 2>/dev/null");
+        }
+        ASSERT_EQ(held, text) << "the clipboard does not hold " << name;
+        std::this_thread::sleep_for(2200ms); // the title's last note gone
+        Shell("xdotool key ctrl+v");
+        ExpectShows(want, std::string(name) + " replayed in the window");
+        EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed") << name;
+    }
+}
+
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     // Root writes into any folder it may read; /proc takes no new files from anyone.
     const std::string folder = geteuid() == 0 ? "/proc" : Folder;
