@@ -4,10 +4,7 @@
 // CMakeLists.txt; the web page and the window a sample.)
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,27 +14,16 @@
 #include "host/scripted/replay.h"
 #include "host/scripted/scripted.h"
 #include "recipe/format.h"
+#include "tests/source_files.h"
 #include "texts/texts.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path Corpus = fs::path(PLOT3D_SOURCE_DIR) / "tests" / "recipes" / "v1";
+const fs::path Corpus = SourceDir / "tests" / "recipes" / "v1";
 
 std::vector<fs::path> CorpusFiles() {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(Corpus))
-        if (entry.is_regular_file() && entry.path().extension() == ".txt")
-            found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return FilesEndingIn(Corpus, ".txt", false);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -56,14 +42,11 @@ class CorpusRecipe : public testing::TestWithParam<fs::path> {
 };
 
 std::string TestName(const testing::TestParamInfo<fs::path>& info) {
-    std::string name = info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return TestNameOf(info.param.stem().string());
 }
 
 TEST_P(CorpusRecipe, ReplaysToItsCheckOnTheScriptedHost) {
-    const std::string text = Slurp(GetParam());
+    const std::string text = FileBytes(GetParam());
     Recipe recipe;
     std::string why;
     ASSERT_TRUE(ParseRecipe(text, recipe, why)) << GetParam().filename() << ": " << why;
@@ -86,7 +69,7 @@ TEST(Corpus, TouchesEveryKeyInBothModesAndTheRest) {
     std::set<std::pair<std::string, bool>> seen;
     bool english = false, held = false, wheelUp = false, wheelDown = false, longest = false;
     for (const fs::path& file : CorpusFiles()) {
-        const std::vector<std::string> lines = Lines(Slurp(file));
+        const std::vector<std::string> lines = Lines(FileBytes(file));
         bool scroll = false;
         std::size_t first = 2;
         if (lines.size() > 1 && lines[1] == "texts en") english = true, first = 3;

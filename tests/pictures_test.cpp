@@ -2,11 +2,7 @@
 // beside it, and shows, pixel for pixel, what that recipe renders today.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,32 +13,21 @@
 #include "recipe/png_recipe.h"
 #include "shell/graphics.h"
 #include "tests/read_png.h"
+#include "tests/source_files.h"
 #include "texts/texts.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const fs::path Docs = fs::path(PLOT3D_SOURCE_DIR) / "docs";
+const fs::path Docs = SourceDir / "docs";
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Every PNG under docs/, by its path from the source tree's root.
+// Every PNG under docs/.
 std::vector<fs::path> Pictures() {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::recursive_directory_iterator(Docs))
-        if (entry.is_regular_file() && entry.path().extension() == ".png")
-            found.push_back(entry.path());
-    std::sort(found.begin(), found.end());
-    return found;
+    return FilesEndingIn(Docs, ".png", true);
 }
 
 std::string Named(const fs::path& path) {
-    return fs::relative(path, PLOT3D_SOURCE_DIR).string();
+    return fs::relative(path, SourceDir).string();
 }
 
 // The screenshots of the real window are taken by hand; the rest the renderer writes.
@@ -60,11 +45,8 @@ class DocPicture : public testing::TestWithParam<fs::path> {
 
 // One test for each picture, named by its folder and name (pictures_turned).
 std::string TestName(const testing::TestParamInfo<fs::path>& info) {
-    std::string name =
-        info.param.parent_path().filename().string() + "_" + info.param.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return TestNameOf(info.param.parent_path().filename().string() + "_" +
+                      info.param.stem().string());
 }
 
 TEST(DocPictures, ThereArePicturesToHold) {
@@ -75,7 +57,7 @@ TEST_P(DocPicture, ShowsWhatItsRecipeRendersToday) {
     const fs::path& png = GetParam();
     fs::path txt = png;
     txt.replace_extension(".txt");
-    const std::string text = Slurp(txt);
+    const std::string text = FileBytes(txt);
     ASSERT_FALSE(text.empty()) << Named(png) << " has no recipe beside it (" << Named(txt) << ")";
     Recipe recipe;
     std::string why;
@@ -101,7 +83,7 @@ TEST_P(DocPicture, ShowsWhatItsRecipeRendersToday) {
                           << ")";
     if (IsScreenshot(png)) return;
     std::string carried;
-    ASSERT_TRUE(PngRecipeText(Slurp(png), carried, why)) << Named(png) << ": " << why;
+    ASSERT_TRUE(PngRecipeText(FileBytes(png), carried, why)) << Named(png) << ": " << why;
     EXPECT_EQ(carried, text) << Named(png) << " carries another recipe than " << Named(txt);
 }
 
