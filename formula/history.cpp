@@ -50,11 +50,15 @@ void LoadFormulaHistory() {
 }
 
 const std::vector<std::string>& RecalledFormulas() {
-    return FormulaHistory.Lines.empty() ? FormulaHistory.Examples : FormulaHistory.Lines;
+    // A replay meets no examples: the host it was recorded on may have had none.
+    const bool examples = FormulaHistory.Lines.empty() && FormulaHistory.Kept;
+    return examples ? FormulaHistory.Examples : FormulaHistory.Lines;
 }
 
 void RememberFormula(const std::string& text) {
-    if (!ValidLine(text) || text.find_first_not_of(' ') == std::string::npos) return;
+    if (!FormulaHistory.Kept || !ValidLine(text) ||
+        text.find_first_not_of(' ') == std::string::npos)
+        return;
     if (!FormulaHistory.Lines.empty() && FormulaHistory.Lines.back() == text) return;
     Append(FormulaHistory.Lines, text);
     HostSaveHistory(FormatHistory(FormulaHistory.Lines));

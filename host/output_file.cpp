@@ -1,5 +1,7 @@
 #include "host/output_file.h"
 
+#include "shell/host.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -92,6 +94,11 @@ int WriteReplacing(const std::string& target, const struct stat* old,
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     OnExisting existing) {
     if (path.empty()) return ENOENT;
+    if (path == StandardOutputPath) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const OutputWritten out = HostWriteOutput(text);
+        return out.Bytes == bytes.size() ? 0 : out.Error != 0 ? out.Error : EIO;
+    }
     if (existing == OnExisting::Keep) return WriteNew(path, bytes);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {

@@ -107,6 +107,7 @@ int RunProgram(std::string_view commandLine) {
         PrepareMenuBar();
         try {
             if (InputFormula()) FrameCycle();
+            RecordProgramEnded();
         } catch (const HostQuit&) {
             // The window was closed: the same orderly end as Exit.
         }

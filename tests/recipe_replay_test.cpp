@@ -1,7 +1,9 @@
-// The recipe of every run replays to the same page: random runs through the whole program,
-// with held buttons, keys and clicks while frames draw (which the program drops), Options
-// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh
-// program, must end on the very page the run ended on, and its check must say so.
+// The recipe of every run replays to the same page: random runs through the whole program (on
+// the replay feed, which the scripted host hands its script out through, as the window and the
+// page replay), with held buttons, keys and clicks while frames draw (which the program drops),
+// Options edits, Scroll mode, and now and then no mouse at all; each run's recipe, read as a
+// host takes it and replayed on a fresh program, must end on the very page the run ended on,
+// its check must say so, and the replay's own recipe must be the one replayed.
 //
 // PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs, PLOT3D_RECIPE_EVENTS makes
 // them longer (at most that many random events each; 130 unless told).
@@ -14,6 +16,8 @@
 
 #include "host/scripted/replay.h"
 #include "recipe/format.h"
+#include "recipe/given.h"
+#include "recipe/link.h"
 #include "recipe/page_check.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
@@ -156,11 +160,16 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
         if (!recipe) continue;
         const Page page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
         recipe->Check = PageCheck(page);
-        // Through its text, as a recipe travels.
-        Recipe read;
-        std::string why;
+        // Through its text, as a recipe travels, and read as a host takes it: a file, a link
+        // pasted, a page's fragment.
         const std::string text = WriteRecipe(*recipe);
-        ASSERT_TRUE(ParseRecipe(text, read, why)) << why << "\n" << text;
+        const std::string fragment = RecipeFragment(text);
+        const GivenReading given = run % 3 == 0   ? ReadGiven(text, GivenFrom::FileArgument, "run")
+                                   : run % 3 == 1 ? ReadGiven("https://example.org/#" + fragment,
+                                                              GivenFrom::Clipboard, "run")
+                                                  : ReadGiven(fragment, GivenFrom::Fragment, "run");
+        ASSERT_EQ(given.What, GivenReading::Kind::Recipe) << given.Reason << "\n" << text;
+        const Recipe& read = given.Replay;
         ResetProgramAndHost();
         Scripted.RecordFlips = false;
         Scripted.Watch = WatchPoll;
@@ -177,6 +186,11 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
             << " replays it)\n"
             << text << "the run:" << ScriptText(script);
         ASSERT_TRUE(matches);
+        // The replay's own recipe is the recipe replayed, as it was written.
+        std::optional<Recipe> own = CurrentRecipe();
+        ASSERT_TRUE(own);
+        own->Check = PageCheck(VisualPageData());
+        ASSERT_EQ(WriteRecipe(*own), text) << "seed " << seed << " run " << run;
         ++replayed;
         actions += static_cast<long>(ActionCount(read));
     }
@@ -247,6 +261,35 @@ TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
     Scripted.RecordFlips = false;
     EXPECT_FALSE(ReplayRecipe(read));
     SelectTexts(TextLanguage::Russian);
+    ResetProgramAndHost();
+}
+// A replay's own recipe is the canonical form of the recipe replayed, though the run would
+// have kept other steps for the same page (here a third pointer move over the Help window);
+// and a replay types no formula into the history.
+TEST(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
+    const std::string given = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*2\nF1\n"
+                              "mouse:380,3\nmouse:380,3*1\nmouse:380,3,1\nmouse:330,120,0\n"
+                              "check crc32 154c01a1";
+    const std::string canonical = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*3\n"
+                                  "mouse:380,3*2\nmouse:380,3,1\nmouse:330,120\n"
+                                  "check crc32 154c01a1\n";
+    Recipe read;
+    std::string why;
+    ASSERT_TRUE(ParseRecipe(given, read, why)) << why;
+    EXPECT_EQ(WriteRecipe(read), canonical);
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    ASSERT_TRUE(ReplayRecipe(read));
+    std::optional<Recipe> own = CurrentRecipe();
+    ASSERT_TRUE(own);
+    own->Check = PageCheck(VisualPageData());
+    EXPECT_EQ(WriteRecipe(*own), canonical);
+    EXPECT_EQ(Scripted.History, "");
+    // After the replay the formulas typed are kept again.
+    Scripted.Feed = ReplayFeed{};
+    Scripted.Feed.Steps = Type("x\r");
+    RunProgram("");
+    EXPECT_EQ(Scripted.History, "x\n");
     ResetProgramAndHost();
 }
 } // namespace

@@ -38,7 +38,8 @@ HOST_DIR = "host"
 # (its picture chunk, its page check, its replay at a host's polls) beside the recipe.
 SHARED_DIRS = ["keys", "picture"]
 SHARED_FILES = ["recipe/png_recipe.*", "recipe/png_chunks.*", "recipe/page_check.*",
-                "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*"]
+                "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*",
+                "recipe/given.*"]
 # The services of host/ that every host shares, which the shared pieces may use too.
 HOST_SHARED = ["host/output_file.*", "host/standard_output.*", "host/processors.*"]
 # The programs built on everything, above the hosts.

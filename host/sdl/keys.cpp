@@ -114,10 +114,12 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
 void OnWheel(const SDL_MouseWheelEvent& e) {
     FlushPendingKey();
     const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
-    // Size+ and Size- are the keypad's plus and minus; a wheel types no character, so a text
-    // field takes nothing from it.
+    // Size+ and Size- are the keypad's plus and minus, the keys themselves (a recipe names them
+    // Plus and Minus); where the program waits for text the wheel types no character, so a
+    // text field takes nothing from it.
     const PcKey pad = notches > 0 ? PcKey::PadPlus : PcKey::PadMinus;
-    const Keystroke key{TranslateKey(pad, {}).Key.Scan, 0};
+    const Keystroke plain = PlainKeystroke(pad);
+    const Keystroke key{plain.Scan, Host.TextWanted ? std::uint8_t{0} : plain.Char};
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) Host.Keys.Add(key);
 }
 
