@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 #include "recipe/recipe.h"
 
 struct RecorderRecord {
