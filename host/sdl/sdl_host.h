@@ -34,6 +34,7 @@ struct SdlHost {
     PresentPath Path = PresentPath::Renderer;
     PresentChoice Choice = PresentChoice::Automatic;
     GlKind Gl = GlKind::Unknown; // what the display's GL is, when it was asked
+    GlProbe Probe;               // the child asking it, while it does
     // The colours in the window surface's pixel format, and the format they were made for.
     std::array<std::uint32_t, 16> SurfacePalette{};
     std::uint32_t SurfaceBlack = 0;
@@ -87,6 +88,8 @@ Letterbox ScreenRect();
 // Output pixels per window coordinate (above 1 on HiDPI displays).
 void OutputScale(double& sx, double& sy);
 enum class Showing { UpToDate, Deferred };
+// The GL child's answer, once it has come: a GPU's GL takes the page to its renderer.
+void TakeInGlAnswer(std::uint64_t now);
 // Shows the visual page and the title when they have changed, at most at the display's rate:
 // Deferred when something is left to show at the next frame time.
 Showing ShowPageWhenOutdated(std::uint64_t now);

@@ -64,6 +64,13 @@ void FitFrameIn(const SDL_Rect& desk) {
                           desk.y + top + (h - fit.H) / 2);
 }
 
+// The display that could not be opened, named as the environment names it.
+std::string DisplayFailure(bool toX11) {
+    const char* named = SDL_getenv(toX11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    return named && *named ? std::string("the display ") + named + " could not be opened"
+                           : "the display could not be opened";
+}
+
 std::string Failure(const char* what) {
     std::string line = what;
     const char* why = SDL_GetError();
@@ -74,6 +81,7 @@ std::string Failure(const char* what) {
 // The window and the video subsystem closed again, and the reason with SDL's words.
 ScreenOpening GiveUp(const char* what) {
     ScreenOpening failed{false, Failure(what)};
+    Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX);
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failed;
@@ -158,12 +166,18 @@ ScreenOpening HostOpenScreen() {
     // On X11 the path depends on the GL at hand: asked without loading it here.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool toX11 = chosen ? SDL_strcmp(asked, "x11") == 0 : !wayland;
-    Host.Gl = Host.Choice == PresentChoice::Automatic && toX11 ? ProbeGlInChild() : GlKind::Unknown;
-    if (!StartVideo()) return {false, Failure("the display could not be opened")};
+    Host.Gl = Host.Choice == PresentChoice::Automatic && toX11
+                  ? StartGlProbe(Host.Probe, SDL_GetTicks64())
+                  : GlKind::Unknown;
+    if (!StartVideo()) {
+        Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX); // the child ends too
+        return {false, Failure(DisplayFailure(toX11).c_str())};
+    }
     // Without a display SDL falls back on drivers that show nothing; that is no screen.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!chosen && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {};
     }

@@ -645,11 +645,15 @@ TEST(Terminal, ArgumentBannerAndNoDisplay) {
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos) << err;
     EXPECT_NE(err.find("exit 1"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    // A display that cannot be reached: SDL's reason in the one line, tried for about a second.
+    // A display that cannot be reached: the display tried and SDL's reason in the one line,
+    // tried for about a second.
     const std::string unreachable =
         Shell("env -u WAYLAND_DISPLAY DISPLAY=:64999 " + std::string(PLOT3D_BINARY) +
               " 2>&1 >/dev/null; echo \"exit $?\"");
-    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: ", 0), 0u)
+    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: the display "
+                                ":64999 could not be opened: ",
+                                0),
+              0u)
         << unreachable;
     EXPECT_NE(unreachable.find("x11"), std::string::npos) << unreachable;
     EXPECT_EQ(std::count(unreachable.begin(), unreachable.end(), '\n'), 2) << unreachable;
