@@ -6,6 +6,7 @@
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
+#include "host/title.h"
 #include "input/reports.h"
 #include "shell/host.h"
 
@@ -101,6 +102,8 @@ void HostPoll(PollKind kind) {
     if (!Host.Open || ReplayPoll(kind)) return;
     HandleEvents(NoWait);
     const std::uint64_t now = SDL_GetTicks64();
+    Host.PolledAt = now;
+    Host.Drawing = false; // the frame, if there was one, is done
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
     if (kind == PollKind::Flush) {
@@ -132,6 +135,7 @@ void HostPoll(PollKind kind) {
         }
     }
     Host.LastTick = now;
+    Host.PolledAt = SDL_GetTicks64(); // after the wait
 }
 
 void HostDrawingTick() {
@@ -139,6 +143,7 @@ void HostDrawingTick() {
     const std::uint64_t now = SDL_GetTicks64();
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;
+    Host.Drawing = now - Host.PolledAt >= DrawingNoteMs;
     HandleEvents(NoWait);
     ShowPageWhenOutdated(now);
     QuitIfAsked();

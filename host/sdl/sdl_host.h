@@ -54,6 +54,9 @@ struct SdlHost {
     std::uint64_t LastPresent = 0;
     std::uint64_t FrameMs = 16;
     std::uint64_t LastTick = 0;
+    // The end of the program's last poll; a frame drawing since DrawingNoteMs says so (Drawing).
+    std::uint64_t PolledAt = 0;
+    bool Drawing = false;
 
     // Since the program's last key poll: events taken in or a new button word (News), a mouse
     // poll (MouseRead); and the button word last reported.

@@ -122,7 +122,9 @@ void SaveShownPicture() {
 }
 
 void UpdateTitle(std::uint64_t now) {
-    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note) : CurrentWindowTitle();
+    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note)
+                        : Host.Drawing       ? DrawingTitle()
+                                             : CurrentWindowTitle();
     if (title == Host.Title) return;
     // X11 converts the title through the C library's character type, and the program runs in
     // the "C" locale, where the dash is no character: for this call the type is UTF-8.

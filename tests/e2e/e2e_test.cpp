@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -122,6 +123,62 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     ExpectShows(lastFrame, "the last frame in the window resized during the long one", 20s);
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
+}
+
+// The program on one processor, so that a frame of some seconds takes them whatever the
+// machine offers.
+class OneProcessorEndToEnd : public EndToEnd {
+  protected:
+    void SetUp() override {
+        cpu_set_t all, one;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one); // the program inherits it
+        EndToEnd::SetUp();
+        sched_setaffinity(0, sizeof all, &all);
+    }
+    std::string Title() {
+        std::string t = Shell("xdotool getwindowname " + Window);
+        if (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    // The title once it is `wanted`, or as it last was after `timeout`.
+    std::string WaitForTitle(const std::string& wanted, std::chrono::milliseconds timeout) {
+        std::string t;
+        for (auto end = std::chrono::steady_clock::now() + timeout;
+             (t = Title()) != wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+        return t;
+    }
+};
+
+// A frame of seconds says so in the title while it draws, and nothing once it is done; a key
+// pressed meanwhile is dropped, as before.
+TEST_F(OneProcessorEndToEnd, ALongFrameSaysSoInTheTitleUntilItIsDone) {
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}, {"F2", "F2"}, {"space", "Space"}});
+    TypeText(".001");
+    Keys({{"Return", "Enter"}, {"Down", "Down"}, {"space", "Space"}});
+    TypeText(".0005");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("Options with small steps");
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
+    Shell("xdotool key Escape"); // the frame of about two seconds on one processor
+    const auto esc = ParseAction("Esc");
+    Script.insert(Script.end(), esc->begin(), esc->end());
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z \u2014 drawing\u2026", 30s),
+              "plot3d \u2014 x*z \u2014 drawing\u2026");
+    Shell("xdotool key Right"); // a turn, which would draw another frame if it were read
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z", 120s), "plot3d \u2014 x*z");
+    ExpectShows(Expected(), "the long frame, and no turn after it", 60s);
+    // A turn read late would draw a frame of its own, which the title would tell.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
 }
 
 // The wheel: a notch up is Size+, a notch down Size-, and neither types into a text field.
