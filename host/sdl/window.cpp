@@ -1,6 +1,8 @@
 // The window: opening it at the display's 4:3 size, full screen and back, the pointer's place in
 // it, and its title.
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -19,6 +21,9 @@ namespace {
 constexpr int VideoTries = 6;
 constexpr std::uint32_t VideoRetryMs = 200;
 constexpr std::uint64_t NoteMs = 2000;
+// The smallest picture in which every screen pixel keeps an output pixel of its own: smaller,
+// columns of the text's letters are lost.
+constexpr int LegibleWidth = ScreenWidth, LegibleHeight = ScreenWidth * 3 / 4;
 
 void CloseWindow() {
     DestroyRenderer();
@@ -206,6 +211,13 @@ ScreenOpening HostOpenScreen() {
     if (!OpenPresentPath()) { return GiveUp("the window cannot be drawn on"); }
     SetIcon();
     FitFrameIn(desk);
+    // The window may not be made smaller than the legible picture (in output pixels, which a
+    // HiDPI display has more of than window units), unless the display itself is.
+    double sx, sy;
+    OutputScale(sx, sy);
+    SDL_SetWindowMinimumSize(Host.Window,
+                             std::min(static_cast<int>(std::ceil(LegibleWidth / sx)), desk.w),
+                             std::min(static_cast<int>(std::ceil(LegibleHeight / sy)), desk.h));
     Host.Title = "plot3d";
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)

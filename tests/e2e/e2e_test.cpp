@@ -315,6 +315,19 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     AltEnter(641, 481, "the resized window again after full screen");
 }
 
+// The window manager keeps the window from being made smaller than a picture of a window pixel
+// for every screen pixel (640 x 480), where the text stays legible.
+TEST_F(WindowManagerEndToEnd, TheWindowIsNeverMadeTooSmallToRead) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    Shell("xdotool windowsize --sync " + Window + " 50 50");
+    ASSERT_TRUE(WaitForSize(Window, 640, 480)) << "the window is not 640 x 480";
+    ExpectShowsScript("the smallest window");
+    Shell("xdotool windowsize --sync " + Window + " 900 300");
+    ASSERT_TRUE(WaitForSize(Window, 900, 480)) << "the window is not 900 x 480";
+    ExpectShowsScript("the lowest window");
+}
+
 // With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
 // window surface, and the GL libraries are never loaded into the program.
 class AutomaticPresent : public EndToEnd {
