@@ -66,6 +66,9 @@ struct WebHost {
     bool TextWanted = false, TextWantedShown = false;
     bool English = false; // the texts in use, as the page's switch last said
     double FollowAt = 0;  // when the link is to follow the view; 0: it follows it
+    // The end of the program's last poll; a frame drawing since DrawingNoteMs says so (Drawing).
+    double PolledAt = 0;
+    bool Drawing = false;
 };
 WebHost Host;
 
@@ -133,7 +136,8 @@ bool TakeEvents() {
 }
 
 void Present() {
-    if (std::string title = CurrentWindowTitle(); title != Host.Title) {
+    if (std::string title = Host.Drawing ? DrawingTitle() : CurrentWindowTitle();
+        title != Host.Title) {
         JsSetTitle(title.c_str());
         Host.Title = std::move(title);
     }
@@ -223,8 +227,10 @@ void HostSaveHistory(const std::string& text) {
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
     Host.TextWanted = kind == PollKind::KeyWait;
+    Host.Drawing = false; // the frame, if there was one, is done
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
+    Host.PolledAt = now;
     if (WebReplayPoll(kind)) {
         Present();
         if (now - Host.LastYield > YieldEveryMs) Yield(0);
@@ -255,6 +261,7 @@ void HostPoll(PollKind kind) {
         Present();
         if (now - Host.LastYield > YieldEveryMs) Yield(0);
     }
+    Host.PolledAt = emscripten_get_now(); // after the wait
 }
 
 void HostDrawingTick() {
@@ -262,6 +269,7 @@ void HostDrawingTick() {
     Host.TextWanted = false;
     const double now = emscripten_get_now();
     if (now - Host.LastYield < YieldEveryMs) return;
+    Host.Drawing = now - Host.PolledAt >= DrawingNoteMs;
     TakeEvents();
     Yield(0);
 }
