@@ -93,7 +93,7 @@ void EvalProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m) 
         points = 0;
         double sum = 0;
         for (auto along : {RowEvaluator::Along::Z, RowEvaluator::Along::X}) {
-            rows.Prepare(run.data(), static_cast<int>(run.size()), along);
+            rows.Prepare(Plan, run.data(), static_cast<int>(run.size()), along);
             for (double c : fixed) {
                 rows.Evaluate(c, out.data());
                 sum += out[out.size() / 2];

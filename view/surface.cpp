@@ -74,7 +74,8 @@ void PrepareFamily(Family& f, bool alongX, double runningStep, double fixedStep)
         f.HRunning[i] = t.H;
         f.VRunning[i] = t.V;
     }
-    f.Rows.Prepare(f.Running.data(), n, alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
+    f.Rows.Prepare(Plan, f.Running.data(), n,
+                   alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
     f.Project = RowKernel(alongX, SurfacePaths.Projection);
 }
 
