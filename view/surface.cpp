@@ -22,6 +22,8 @@ constexpr std::uint8_t SurfaceColour = 15;
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
+// What a point costs past its formula: its projection and its dot, in the units of PointCost.
+constexpr double ProjectionCost = 3;
 // In the web page a point costs two to three times what it costs natively, so a helper pays
 // back at a smaller estimate (measured by tests/web/frame_time.cjs --isolated).
 #if defined(__EMSCRIPTEN__)
@@ -87,8 +89,10 @@ struct DrawerScratch {
 
 struct SurfaceFrame {
     Family Families[2];
-    long long Items; // both families
-    int Spread;      // threads that share the items (1: in their order)
+    long long Items;  // both families
+    long long Points; // both families
+    int PartPoints;   // points of a part of a row, at most
+    int Spread;       // threads that share the items (1: in their order)
     std::uint8_t* Page;
 };
 
@@ -161,31 +165,25 @@ int ThreadsFor(const SurfaceFrame& frame) {
             nanoseconds += static_cast<double>(f.Running.size()) *
                            static_cast<double>(f.Fixed.size()) *
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
-                            f.Rows.RunningCost() / f.RowsPerItem + 3);
+                            f.Rows.RunningCost() / f.RowsPerItem + ProjectionCost);
     const int offered = SurfaceThreadsOffered();
     return static_cast<int>(
         std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
 }
-} // namespace
 
-int SurfaceThreadsOffered() {
-    return PoolThreadsOffered();
-}
-
-void DrawSurface() {
-    GraphRequireOpen();
-    SurfacePoints = 0;
-    SurfaceFrame& frame = Frame;
+// The frame cut into items: both families prepared, their rows in parts of a bounded time
+// (SurfacePaths.PartPoints points, when set), rows too long to keep their running part swept
+// in groups.
+void PlanFrame(SurfaceFrame& frame) {
     // Lines of constant x, dotted along z; then lines of constant z, dotted along x.
     PrepareFamily(frame.Families[0], false, Settings.LineStep, Settings.GridStep);
     PrepareFamily(frame.Families[1], true, Settings.LineStep, Settings.GridStep);
-    // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     double cost = 1;
     long long points = 0;
     int longest = 0;
     for (const Family& f : frame.Families) {
         if (f.Fixed.empty() || f.Running.empty()) continue;
-        cost = std::max(cost, f.Rows.PointCost() + 3); // and the projection
+        cost = std::max(cost, f.Rows.PointCost() + ProjectionCost);
         longest = std::max(longest, static_cast<int>(f.Running.size()));
         points += static_cast<long long>(f.Running.size()) * static_cast<long long>(f.Fixed.size());
     }
@@ -207,7 +205,7 @@ void DrawSurface() {
         if (f.Swept) {
             // An item of about the time of a part of a row: the points of as many whole blocks
             // as it takes for all the rows, or for as many rows as fit.
-            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + 3);
+            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + ProjectionCost);
             constexpr int block = RowEvaluator::BlockPoints;
             if (SurfacePaths.PartPoints <= 0) {
                 const double blocks = std::ceil(itemPoints / rows / block);
@@ -223,19 +221,34 @@ void DrawSurface() {
         f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Groups);
         frame.Items += f.Items;
     }
+    frame.Points = points;
+    frame.PartPoints = part;
+}
+} // namespace
+
+int SurfaceThreadsOffered() {
+    return PoolThreadsOffered();
+}
+
+void DrawSurface() {
+    GraphRequireOpen();
+    SurfacePoints = 0;
+    SurfaceFrame& frame = Frame;
+    PlanFrame(frame);
     frame.Page = ActivePageData().data();
-    const int threads = points < SurfacePaths.ThreadedFrom ? 1
-                        : SurfacePaths.Threads > 0         ? SurfacePaths.Threads
-                                                           : ThreadsFor(frame);
+    const int threads = frame.Points < SurfacePaths.ThreadedFrom ? 1
+                        : SurfacePaths.Threads > 0               ? SurfacePaths.Threads
+                                                                 : ThreadsFor(frame);
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
-        Scratch[t].Y.resize(std::max(part, RowEvaluator::BlockPoints));
+        Scratch[t].Y.resize(std::max(frame.PartPoints, RowEvaluator::BlockPoints));
         // Sizes the row scratch before any thread uses it, so that no helper allocates.
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
     }
     frame.Spread = threads;
+    // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     RunParts(frame.Items, threads, DrawItem);
-    SurfacePoints = points;
+    SurfacePoints = frame.Points;
     MarkActivePageChanged();
 }
