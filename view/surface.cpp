@@ -24,12 +24,15 @@ constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
 // What a point costs past its formula: its projection and its dot, in the units of PointCost.
 constexpr double ProjectionCost = 3;
+// In a whole run of the renderer (tools/thread-cost.py) the dense frame of 0.8 M points, about
+// a millisecond, gains less wall time from a helper than the helper adds in CPU time: it stays
+// on one thread, and bigger frames take a helper for about every 4 million of the estimate.
 // In the web page a point costs two to three times what it costs natively, so a helper pays
 // back at a smaller estimate (measured by tests/web/frame_time.cjs --isolated).
 #if defined(__EMSCRIPTEN__)
 constexpr double ThreadNanoseconds = 0.4e6;
 #else
-constexpr double ThreadNanoseconds = 1.6e6;
+constexpr double ThreadNanoseconds = 4e6;
 #endif
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
