@@ -1,7 +1,7 @@
 #include "host/scripted/scripted.h"
 
-#include "host/keymap.h"
 #include "input/mouse.h"
+#include "keys/keymap.h"
 #include "shell/host.h"
 #include "shell/shell.h"
 

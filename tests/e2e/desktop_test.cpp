@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture.h"
+#include "picture/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
 #include "tools/actions.h"

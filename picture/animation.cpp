@@ -1,4 +1,4 @@
-#include "host/animation.h"
+#include "picture/animation.h"
 
 #include <cstdio>
 #include <vector>
@@ -8,8 +8,8 @@
 #include <gif_lib.h>
 #endif
 
-#include "host/letterbox.h"
 #include "host/output_file.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 
 namespace {
