@@ -17,6 +17,7 @@ SurfacePathsRecord SurfacePaths;
 
 namespace {
 constexpr std::uint8_t SurfaceColour = 15;
+constexpr std::size_t PagePixels = std::size_t{ScreenWidth} * ScreenHeight;
 // A part of a row takes about this long, so that the host hears from the drawing often
 // enough for the window to keep answering whatever the formula costs.
 constexpr double PartNanoseconds = 10e6;
@@ -24,15 +25,19 @@ constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
 // What a point costs past its formula: its projection and its dot, in the units of PointCost.
 constexpr double ProjectionCost = 3;
-// In a whole run of the renderer (tools/thread-cost.py) the dense frame of 0.8 M points, about
-// a millisecond, gains less wall time from a helper than the helper adds in CPU time: it stays
-// on one thread, and bigger frames take a helper for about every 4 million of the estimate.
-// In the web page a point costs two to three times what it costs natively, so a helper pays
-// back at a smaller estimate (measured by tests/web/frame_time.cjs --isolated).
+// Natively a helper costs more CPU time in a whole run of the renderer than the frames' turns
+// show (tools/thread-cost.py): below about 3 ms (2.7 M points of sin x * cos z) a frame stays
+// on one thread, bigger ones take a helper for about every 8 million of the estimate and at
+// most four threads (past four, each thread slows so much that the run spent more than 1.3
+// times the one-thread CPU time). In the web page a point costs two to three times what it
+// costs natively, so a helper pays back at a smaller estimate (measured by
+// tests/web/frame_time.cjs --isolated).
 #if defined(__EMSCRIPTEN__)
 constexpr double ThreadNanoseconds = 0.4e6;
+constexpr int MostFrameThreads = MostPoolThreads;
 #else
-constexpr double ThreadNanoseconds = 4e6;
+constexpr double ThreadNanoseconds = 8e6;
+constexpr int MostFrameThreads = 4;
 #endif
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
@@ -84,10 +89,14 @@ void PrepareFamily(Family& f, bool alongX, double runningStep, double fixedStep)
     f.Project = RowKernel(alongX, SurfacePaths.Projection);
 }
 
-// What one drawing thread needs for itself.
+// What one drawing thread needs for itself. A helper puts its dots on a page of its own, which
+// is merged into the frame's page once the frame is drawn: threads putting dots on one page
+// take its cache lines from each other at every store.
 struct DrawerScratch {
     RowScratch Rows;
     std::vector<double> Y;
+    std::vector<std::uint8_t> Page; // a helper's: SurfaceColour where it put a dot, else 0
+    bool Dirty = false;             // Page holds dots not merged yet
 };
 
 struct SurfaceFrame {
@@ -132,6 +141,11 @@ void DrawItem(long long item, int worker) {
     const SurfaceFrame& frame = Frame;
     item = SpreadItem(item, frame.Items, frame.Spread);
     DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
+    std::uint8_t* page = frame.Page;
+    if (worker > 0) {
+        page = s.Page.data();
+        s.Dirty = true;
+    }
     const Family* f = &frame.Families[0];
     if (item >= f->Items) {
         item -= f->Items;
@@ -142,7 +156,7 @@ void DrawItem(long long item, int worker) {
         const int row = static_cast<int>(item / f->Parts);
         const int part = static_cast<int>(item % f->Parts);
         const int first = part * f->PartPoints, count = std::min(f->PartPoints, n - first);
-        DrawPoints(*f, s, row, first, count, frame.Page);
+        DrawPoints(*f, s, row, first, count, page);
         return;
     }
     const int part = static_cast<int>(item / f->Groups);
@@ -152,8 +166,7 @@ void DrawItem(long long item, int worker) {
     const int rowEnd = std::min(rowFirst + f->RowsPerItem, static_cast<int>(f->Fixed.size()));
     for (int block = first; block < end; block += RowEvaluator::BlockPoints) {
         const int count = std::min(RowEvaluator::BlockPoints, end - block);
-        for (int row = rowFirst; row < rowEnd; ++row)
-            DrawPoints(*f, s, row, block, count, frame.Page);
+        for (int row = rowFirst; row < rowEnd; ++row) DrawPoints(*f, s, row, block, count, page);
     }
 }
 
@@ -169,9 +182,24 @@ int ThreadsFor(const SurfaceFrame& frame) {
                            static_cast<double>(f.Fixed.size()) *
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
                             f.Rows.RunningCost() / f.RowsPerItem + ProjectionCost);
-    const int offered = SurfaceThreadsOffered();
+    const int offered = std::min(SurfaceThreadsOffered(), MostFrameThreads);
     return static_cast<int>(
         std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
+}
+
+// The helpers' dots into the frame's page (none when `to` is null), and their pages cleared. A
+// frame given up (the host ended the program from a drawing tick) leaves them to the next
+// frame, which clears them first.
+void MergeHelpersPages(std::uint8_t* __restrict to) {
+    for (std::size_t t = 1; t < Scratch.size(); ++t) {
+        DrawerScratch& s = Scratch[t];
+        if (!s.Dirty) continue;
+        const std::uint8_t* __restrict from = s.Page.data();
+        if (to)
+            for (std::size_t i = 0; i < PagePixels; ++i) to[i] = from[i] ? SurfaceColour : to[i];
+        std::fill(s.Page.begin(), s.Page.end(), 0);
+        s.Dirty = false;
+    }
 }
 
 // The frame cut into items: both families prepared, their rows in parts of a bounded time
@@ -237,6 +265,7 @@ void DrawSurface() {
     GraphRequireOpen();
     SurfacePoints = 0;
     SurfaceFrame& frame = Frame;
+    MergeHelpersPages(nullptr);
     PlanFrame(frame);
     frame.Page = ActivePageData().data();
     const int threads = frame.Points < SurfacePaths.ThreadedFrom ? 1
@@ -249,9 +278,11 @@ void DrawSurface() {
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
     }
+    for (int t = 1; t < threads; ++t) Scratch[t].Page.resize(PagePixels);
     frame.Spread = threads;
     // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     RunParts(frame.Items, threads, DrawItem);
+    MergeHelpersPages(frame.Page);
     SurfacePoints = frame.Points;
     MarkActivePageChanged();
 }
