@@ -163,12 +163,13 @@ void TakeInGlAnswer(std::uint64_t now) {
     if (Host.Gl != GlKind::Asking) return;
     Host.Gl = TakeGlAnswer(Host.Probe, now);
     if (Host.Gl != GlKind::Gpu) return;
-    // SDL makes the window anew for GL, in the same place and with the same title and icon.
+    // SDL makes the window anew for GL, in the same place and with the same title.
     DestroyRenderer();
     if (!OpenRenderer(0) || RendererIsSoftware(Host.Renderer)) {
         DestroyRenderer();
         if (!OpenSurface()) OpenRenderer(SDL_RENDERER_SOFTWARE);
     }
+    DressWindow();
     Host.Shown.Stale = true;
 }
 

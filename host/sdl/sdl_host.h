@@ -98,6 +98,9 @@ void TakeInGlAnswer(std::uint64_t now);
 Showing ShowPageWhenOutdated(std::uint64_t now);
 
 // window.cpp
+// The program's icon and the window's smallest size, set on the window as it is made, and
+// again when SDL makes it anew for GL.
+void DressWindow();
 void ToggleFullScreen();
 // F12: the picture into the pictures folder, and for two seconds the title says where.
 void SaveShownPicture();

@@ -95,6 +95,19 @@ ScreenOpening GiveUp(const char* what) {
 
 SdlHost Host;
 
+void DressWindow() {
+    SetIcon();
+    // The window may not be made smaller than the legible picture (in output pixels, which a
+    // HiDPI display has more of than window units), unless the display itself is.
+    SDL_Rect desk{0, 0, LegibleWidth, LegibleHeight};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    double sx, sy;
+    OutputScale(sx, sy);
+    SDL_SetWindowMinimumSize(Host.Window,
+                             std::min(static_cast<int>(std::ceil(LegibleWidth / sx)), desk.w),
+                             std::min(static_cast<int>(std::ceil(LegibleHeight / sy)), desk.h));
+}
+
 // Alt+Enter: full screen and back. Without a window manager the window itself is moved over
 // the whole display and back to where it was.
 void ToggleFullScreen() {
@@ -209,15 +222,8 @@ ScreenOpening HostOpenScreen() {
                              size.H, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Host.Window) { return GiveUp("the window could not be opened"); }
     if (!OpenPresentPath()) { return GiveUp("the window cannot be drawn on"); }
-    SetIcon();
+    DressWindow();
     FitFrameIn(desk);
-    // The window may not be made smaller than the legible picture (in output pixels, which a
-    // HiDPI display has more of than window units), unless the display itself is.
-    double sx, sy;
-    OutputScale(sx, sy);
-    SDL_SetWindowMinimumSize(Host.Window,
-                             std::min(static_cast<int>(std::ceil(LegibleWidth / sx)), desk.w),
-                             std::min(static_cast<int>(std::ceil(LegibleHeight / sy)), desk.h));
     Host.Title = "plot3d";
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
