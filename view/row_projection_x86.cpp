@@ -147,13 +147,12 @@ template <bool AlongX, bool RangeTest>
 ProjectAvx2Rows(const RowProjection& p, int n, const double* y, const double* hRunning,
                 const double* vRunning, std::uint8_t* page) {
     // sx - Low and sy - Low with the top bit flipped, so that the unsigned comparisons of the
-    // plain form become signed ones; and sy * 640 + sx as one sum.
+    // plain form become signed ones; and sy * 640 + sx as one sum, the product as shifts.
     const __m256i xBias = _mm256_set1_epi32(static_cast<int>((p.OffX - p.Low) ^ 0x80000000u));
     const __m256i yBias = _mm256_set1_epi32(static_cast<int>((p.BaseY - p.Low) ^ 0x80000000u));
     const __m256i innerX = _mm256_set1_epi32(static_cast<int>(p.InnerX ^ 0x80000000u));
     const __m256i innerY = _mm256_set1_epi32(static_cast<int>(p.InnerY ^ 0x80000000u));
     const __m256i base = _mm256_set1_epi32(static_cast<int>(p.BaseY * ScreenWidth + p.OffX));
-    const __m256i width = _mm256_set1_epi32(ScreenWidth);
     std::int32_t list[IndexBlock + 8];
     int i = 0;
     while (i + 8 <= n) {
@@ -169,8 +168,9 @@ ProjectAvx2Rows(const RowProjection& p, int n, const double* y, const double* hR
             const __m256i inY = _mm256_cmpgt_epi32(innerY, _mm256_sub_epi32(yBias, ry));
             const int mask =
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inX, inY))) & valid;
-            const __m256i index =
-                _mm256_sub_epi32(_mm256_add_epi32(base, rx), _mm256_mullo_epi32(ry, width));
+            const __m256i index = _mm256_sub_epi32(
+                _mm256_add_epi32(base, rx),
+                _mm256_add_epi32(_mm256_slli_epi32(ry, 9), _mm256_slli_epi32(ry, 7)));
             if (mask == 255) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count), index);
                 count += 8;
