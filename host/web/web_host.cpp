@@ -32,6 +32,11 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
 EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
       { Plot3d.present(HEAPU8, pixels, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+// The bar's word that a frame is drawing, shown or hidden.
+EM_JS(void, JsShowDrawing, (int drawing), {
+    var word = document.getElementById('drawing');
+    if (word) word.hidden = !drawing;
+});
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
 EM_JS(int, JsEnglishTexts, (), { return Plot3d.englishTexts ? 1 : 0; });
@@ -68,7 +73,7 @@ struct WebHost {
     double FollowAt = 0;  // when the link is to follow the view; 0: it follows it
     // The end of the program's last poll; a frame drawing since DrawingNoteMs says so (Drawing).
     double PolledAt = 0;
-    bool Drawing = false;
+    bool Drawing = false, DrawingShown = false;
 };
 WebHost Host;
 
@@ -140,6 +145,10 @@ void Present() {
         title != Host.Title) {
         JsSetTitle(title.c_str());
         Host.Title = std::move(title);
+    }
+    if (Host.Drawing != Host.DrawingShown) {
+        JsShowDrawing(Host.Drawing ? 1 : 0);
+        Host.DrawingShown = Host.Drawing;
     }
     if (!Host.Shown.Outdated()) return;
     const Page& page = Graphics.Pages[Graphics.VisualPage];
