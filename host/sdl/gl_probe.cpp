@@ -1,4 +1,5 @@
-// The child process that asks whether the display's GL is a GPU's, and its answer.
+// The GL probe: a short-lived child asks whether the display's GL is a GPU's, answering in a pipe
+// that the window reads at its polls.
 #include "host/sdl/gl_probe.h"
 
 #include <cerrno>
