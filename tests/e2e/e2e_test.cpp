@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -122,6 +123,62 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     ExpectShows(lastFrame, "the last frame in the window resized during the long one", 20s);
     CloseWindow();
     EXPECT_EQ(WaitExit(), 0);
+}
+
+// The program on one processor, so that a frame of some seconds takes them whatever the
+// machine offers.
+class OneProcessorEndToEnd : public EndToEnd {
+  protected:
+    void SetUp() override {
+        cpu_set_t all, one;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one); // the program inherits it
+        EndToEnd::SetUp();
+        sched_setaffinity(0, sizeof all, &all);
+    }
+    std::string Title() {
+        std::string t = Shell("xdotool getwindowname " + Window);
+        if (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    // The title once it is `wanted`, or as it last was after `timeout`.
+    std::string WaitForTitle(const std::string& wanted, std::chrono::milliseconds timeout) {
+        std::string t;
+        for (auto end = std::chrono::steady_clock::now() + timeout;
+             (t = Title()) != wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+        return t;
+    }
+};
+
+// A frame of seconds says so in the title while it draws, and nothing once it is done; a key
+// pressed meanwhile is dropped, as before.
+TEST_F(OneProcessorEndToEnd, ALongFrameSaysSoInTheTitleUntilItIsDone) {
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}, {"F2", "F2"}, {"space", "Space"}});
+    TypeText(".001");
+    Keys({{"Return", "Enter"}, {"Down", "Down"}, {"space", "Space"}});
+    TypeText(".0005");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("Options with small steps");
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
+    Shell("xdotool key Escape"); // the frame of about two seconds on one processor
+    const auto esc = ParseAction("Esc");
+    Script.insert(Script.end(), esc->begin(), esc->end());
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z \u2014 drawing\u2026", 30s),
+              "plot3d \u2014 x*z \u2014 drawing\u2026");
+    Shell("xdotool key Right"); // a turn, which would draw another frame if it were read
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z", 120s), "plot3d \u2014 x*z");
+    ExpectShows(Expected(), "the long frame, and no turn after it", 60s);
+    // A turn read late would draw a frame of its own, which the title would tell.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
 }
 
 // The wheel: a notch up is Size+, a notch down Size-, and neither types into a text field.
@@ -256,6 +313,19 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     MoveTo(100, 100);
     ExpectShowsScript("menu bar hidden again");
     AltEnter(641, 481, "the resized window again after full screen");
+}
+
+// The window manager keeps the window from being made smaller than a picture of a window pixel
+// for every screen pixel (640 x 480), where the text stays legible.
+TEST_F(WindowManagerEndToEnd, TheWindowIsNeverMadeTooSmallToRead) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    Shell("xdotool windowsize --sync " + Window + " 50 50");
+    ASSERT_TRUE(WaitForSize(Window, 640, 480)) << "the window is not 640 x 480";
+    ExpectShowsScript("the smallest window");
+    Shell("xdotool windowsize --sync " + Window + " 900 300");
+    ASSERT_TRUE(WaitForSize(Window, 900, 480)) << "the window is not 900 x 480";
+    ExpectShowsScript("the lowest window");
 }
 
 // With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
@@ -681,11 +751,15 @@ TEST(Terminal, ArgumentBannerAndNoDisplay) {
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos) << err;
     EXPECT_NE(err.find("exit 1"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    // A display that cannot be reached: SDL's reason in the one line, tried for about a second.
+    // A display that cannot be reached: the display tried and SDL's reason in the one line,
+    // tried for about a second.
     const std::string unreachable =
         Shell("env -u WAYLAND_DISPLAY DISPLAY=:64999 " + std::string(PLOT3D_BINARY) +
               " 2>&1 >/dev/null; echo \"exit $?\"");
-    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: ", 0), 0u)
+    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: the display "
+                                ":64999 could not be opened: ",
+                                0),
+              0u)
         << unreachable;
     EXPECT_NE(unreachable.find("x11"), std::string::npos) << unreachable;
     EXPECT_EQ(std::count(unreachable.begin(), unreachable.end(), '\n'), 2) << unreachable;
