@@ -34,12 +34,12 @@ TEST_F(InputTest, KeyPressedKeepsTheKeystrokeAndFlushDropsAll) {
     for (int i = 0; i < 3; ++i) BiosStoreKey({0x1E, 'a'});
     FlushKeyboard();
     EXPECT_EQ(BiosKeysWaiting(), 0);
-    FlushKeyboard();                   // returns at once on an empty buffer
-    EXPECT_EQ(Scripted.Feed.Next, 0u); // and takes nothing from the script
+    FlushKeyboard();                           // returns at once on an empty buffer
+    EXPECT_EQ(Scripted.Session.Feed.Next, 0u); // and takes nothing from the script
 }
 
 TEST_F(InputTest, ReadWaitsForTheNextKeystroke) {
-    Scripted.Feed.Steps = {MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')};
+    SetScript({MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')});
     Mouse.Installed = true;
     EXPECT_EQ(ReadKeyChar(), 'a');
     EXPECT_TRUE(ScrollLockOn()); // the flag changed though no keystroke came
@@ -77,7 +77,7 @@ TEST_F(InputTest, HideAndShowNest) {
 
 TEST_F(InputTest, MouseStateReportsTheWholeButtonWord) {
     MouseReset();
-    Scripted.Feed.Steps = {MouseAt(100, 50, 3)};
+    SetScript({MouseAt(100, 50, 3)});
     KeyPressed(); // the program polls: the next script step arrives
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
@@ -97,7 +97,7 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseHide();
     MouseMoveTo(10, 10);
     MouseSetPage(1);
-    Scripted.Feed.Steps = {MouseAt(5, 3, 1)};
+    SetScript({MouseAt(5, 3, 1)});
     KeyPressed();
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
