@@ -1,3 +1,4 @@
+// The formula history: recalling with Up and Down, and the host's text of it read and written.
 #include "formula/history.h"
 
 #include "formula/entry.h"

@@ -1,3 +1,4 @@
+// Writing a file whole or not at all: a temporary name renamed into place, or a device as it is.
 #include "host/output_file.h"
 
 #include "shell/host.h"

@@ -22,10 +22,6 @@ struct BiosKeyboard {
 
 extern BiosKeyboard Bios;
 
-// Where the mouse driver puts the pointer at a reset, the middle of the screen, and where the
-// program takes it to be when there is no driver.
-inline constexpr int RestingPointerX = 320, RestingPointerY = 100;
-
 // BiosStoreKey, BiosKeyWaiting and BiosToggleScrollLock are the hosts' (input/reports.h).
 Keystroke BiosTakeKey();
 int BiosKeysWaiting();

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 
+// Where the mouse driver puts the pointer at a reset, the middle of the screen, and where the
+// program takes it to be when there is no driver.
+inline constexpr int RestingPointerX = 320, RestingPointerY = 100;
+
 std::uint16_t MouseReset(); // the number of buttons
 void MouseShow();
 void MouseHide();
 void MouseMoveTo(int x, int y);
-void MouseSetPage(int page);
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons);
 
 // What a host asks of the driver: whether one was installed (a reset found a mouse), and

@@ -1,3 +1,4 @@
+// The recipe's text: the strict reader, bounded in size and in work, and the writer.
 #include "recipe/format.h"
 
 #include <algorithm>

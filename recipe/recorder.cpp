@@ -1,7 +1,9 @@
+// The recorder: the hooks where the program takes its input, kept as the recipe's actions.
 #include "recipe/recorder.h"
 
 #include "dialogs/dialogs.h"
 #include "formula/formula.h"
+#include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/reports.h"
 #include "recipe/format.h"

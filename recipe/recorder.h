@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
+#include "input/mouse.h"
 #include "recipe/recipe.h"
 
 struct RecorderRecord {

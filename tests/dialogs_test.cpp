@@ -1,3 +1,4 @@
+// The Options and Help windows: their layout, their keys, and the screen given back on closing.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The emulated devices and the keys: the BIOS buffer, the mouse, the key table, queue, typematic.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -96,7 +97,6 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseShow();
     MouseHide();
     MouseMoveTo(10, 10);
-    MouseSetPage(1);
     SetScript({MouseAt(5, 3, 1)});
     KeyPressed();
     std::uint16_t x, y, b;

@@ -124,7 +124,9 @@ std::string ScriptText(const std::vector<ScriptStep>& script) {
     return out;
 }
 
-TEST(RecipeReplay, EveryRunReplaysToItsPage) {
+class RecipeReplay : public ProgramTest {};
+
+TEST_F(RecipeReplay, EveryRunReplaysToItsPage) {
     const std::uint64_t seed = EnvNumber("PLOT3D_RECIPE_SEED", 20261224);
     const std::uint64_t runs = EnvNumber("PLOT3D_RECIPE_RUNS", 3000);
     const std::uint64_t most = std::max<std::uint64_t>(EnvNumber("PLOT3D_RECIPE_EVENTS", 130), 11);
@@ -194,9 +196,6 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
         ++replayed;
         actions += static_cast<long>(ActionCount(read));
     }
-    Scripted.Watch = nullptr;
-    Scripted.WatchDrawing = nullptr;
-    ResetProgramAndHost();
     EXPECT_GT(replayed, static_cast<int>(runs) / 2);
     EXPECT_GT(Mischief, static_cast<long>(runs));
     std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions, %ld keys and "
@@ -205,7 +204,7 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
 }
 // The formula window's history stands on formulas a replay never typed: a recall is in the
 // recipe as the text it put in the field, and Up and Down as keys not at all.
-TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
+TEST_F(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
     std::vector<ScriptStep> script = Type("x*z\r");
     for (const char* a :
          {"F3", "text:sin x", "Enter", "F3", "Up", "Up", "Down", "Up", "Backspace", "text:+1"})
@@ -224,12 +223,11 @@ TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
     EXPECT_TRUE(ReplayRecipe(*recipe)) << text;
     EXPECT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
         << text;
-    ResetProgramAndHost();
 }
 // The recipe carries the windows' texts: made with the English ones and the Help window open,
 // it replays to the same page on a program that starts with the Russian ones, and a switch of
 // the texts after the reset leaves the program without a recipe until the next reset.
-TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
+TEST_F(RecipeReplay, CarriesTheTextsItWasMadeWith) {
     std::vector<ScriptStep> script = Type("sin x * cos z\r");
     for (const char* a : {"PgDn", "F2", "Down", "Space", "text:0.4", "Enter", "Esc", "F1"})
         Add(script, *ParseAction(a));
@@ -260,13 +258,11 @@ TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     EXPECT_FALSE(ReplayRecipe(read));
-    SelectTexts(TextLanguage::Russian);
-    ResetProgramAndHost();
 }
 // A replay's own recipe is the canonical form of the recipe replayed, though the run would
 // have kept other steps for the same page (here a third pointer move over the Help window);
 // and a replay types no formula into the history.
-TEST(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
+TEST_F(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
     const std::string given = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*2\nF1\n"
                               "mouse:380,3\nmouse:380,3*1\nmouse:380,3,1\nmouse:330,120,0\n"
                               "check crc32 154c01a1";
@@ -289,6 +285,5 @@ TEST(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
     SetScript(Type("x\r"));
     RunProgram("");
     EXPECT_EQ(Scripted.History, "x\n");
-    ResetProgramAndHost();
 }
 } // namespace

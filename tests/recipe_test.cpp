@@ -201,8 +201,10 @@ TEST(RecipeLink, CarriesTheTextWholeInUrlSafeCharacters) {
     }
 }
 
+class RecipeRecorder : public ProgramTest {};
+
 // What the recorder keeps of a scripted run: the actions from the last reset on.
-TEST(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
+TEST_F(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
     const struct {
         const char* Name;
         std::vector<std::string> Actions;
@@ -252,7 +254,7 @@ TEST(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
     ResetProgramAndHost();
 }
 
-TEST(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
+TEST_F(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
     ResetProgramAndHost();
     Scripted.WatchDrawing = [] {
         if (Scripted.DrawingTicks == 1) BiosStoreKey({Scan::PgDn, 0});
@@ -266,7 +268,7 @@ TEST(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
     ResetProgramAndHost();
 }
 
-TEST(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
+TEST_F(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
     ResetProgramAndHost();
     RunScript(Type("x+"));
     EXPECT_FALSE(CurrentRecipe());

@@ -1,3 +1,4 @@
+// The main sequence: the banner, mouse detection, the pages in turn, the ends and their codes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

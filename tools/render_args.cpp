@@ -1,3 +1,4 @@
+// The renderer's command line, read strictly with its sizes bounded.
 #include "tools/render_args.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The renderer's recipe options: --replay, --recipe and --gif.
 #include "tools/render_recipe.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The renderer's run on the scripted host, and the judgement of how it went.
 #include "tools/render_run.h"
 
 #include "formula/formula.h"

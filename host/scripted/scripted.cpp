@@ -1,3 +1,4 @@
+// The scripted host: the script handed out one step a poll, the pages recorded as they are shown.
 #include "host/scripted/scripted.h"
 
 #include "input/mouse.h"

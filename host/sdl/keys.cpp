@@ -1,6 +1,6 @@
 // Key events of the window: the keys the host keeps for itself (F12, Scroll Lock, Alt+Enter),
 // and the keystrokes of the rest. The mouse wheel gives keys too: a notch up is Size+, a notch
-// down Size- (the mouse driver of the PC knew no wheel).
+// down Size- (the emulated mouse driver has no wheel to report it to).
 #include <string_view>
 
 #include "host/sdl/replay.h"
@@ -84,11 +84,11 @@ void FlushPendingKey() {
 void OnKeyDown(const SDL_KeyboardEvent& e) {
     FlushPendingKey();
     const SDL_Keymod mod = SDL_GetModState();
-    if (e.keysym.scancode == SDL_SCANCODE_F12) { // the old program ignored it
+    if (e.keysym.scancode == SDL_SCANCODE_F12) { // no command of the program's: the host's
         if (!e.repeat) SaveShownPicture();
         return;
     }
-    if (RecipeKey(e)) return; // Ctrl+C, Ctrl+V: the old program ignored them
+    if (RecipeKey(e)) return; // Ctrl+C, Ctrl+V: no command takes them, so the host may
     if (e.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
         if (!e.repeat) BiosToggleScrollLock();
         return;

@@ -1,3 +1,4 @@
+// Recipes in the desktop window: the clipboard, dropped files and the replay fed at the polls.
 #include "host/sdl/replay.h"
 
 #include <cstdio>

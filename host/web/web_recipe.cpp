@@ -1,3 +1,4 @@
+// The web page's recipes: the link that follows the view, the picture's chunk, what was given.
 #include "host/web/web_recipe.h"
 
 #include <emscripten.h>
