@@ -134,6 +134,14 @@ TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
         Add(Script, *ParseAction(action));
         ExpectShowsScript(std::string("a notch with button ") + button);
     }
+    // The recipe names the notches as the keys they stand for.
+    Shell("xdotool key ctrl+c");
+    std::string copied;
+    for (int i = 0; i < 200 && copied.find("check crc32") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        copied = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    EXPECT_NE(copied.find("\nPlus\nMinus*2\n"), std::string::npos) << copied;
     Keys({{"F3", "F3"}});
     Shell("xdotool click 4 click 5");
     TypeText("x");
