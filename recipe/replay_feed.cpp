@@ -36,15 +36,13 @@ ReplayFeed FeedOf(const Recipe& recipe) {
     feed.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
     feed.FormulaSteps = feed.Steps.size();
     feed.Steps.insert(feed.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
-    feed.Check = recipe.Check;
-    feed.Texts = recipe.Texts;
     feed.Replayed = recipe;
     feed.FromRecipe = true;
     return feed;
 }
 
 bool FeedMatches(const ReplayFeed& feed) {
-    return PageCheck(VisualPageData()) == feed.Check;
+    return PageCheck(VisualPageData()) == feed.Replayed.Check;
 }
 
 bool FeedPoll(ReplayFeed& feed, PollKind kind) {
@@ -106,8 +104,8 @@ bool ReplaySessionRestart(ReplaySession& session) {
     session.Restarting = false;
     session.Running = true;
     ResetProgramState();
-    SelectTexts(session.Feed.Texts); // the recipe's, from now on
-    FormulaHistory.Kept = false;     // what the replay types is not the user's
+    SelectTexts(session.Feed.Replayed.Texts); // the recipe's, from now on
+    FormulaHistory.Kept = false;              // what the replay types is not the user's
     return true;
 }
 

@@ -26,10 +26,8 @@ struct ReplayFeed {
     std::size_t Limit = std::numeric_limits<std::size_t>::max(); // the most it hands out
     std::size_t FormulaSteps = 0;                                // the formula's keys and Enter
     std::size_t StoppedBefore = 0; // the recipe's action (from 1) that ends the program
-    std::uint32_t Check = 0;       // the recipe's check of the page it ends on
-    TextLanguage Texts = TextLanguage::Russian; // the texts it names
-    Recipe Replayed;                            // the recipe fed
-    bool FromRecipe = false;                    // Replayed holds it (not a test's script)
+    Recipe Replayed;               // the recipe fed: its check of the page it ends on, its texts
+    bool FromRecipe = false;       // Replayed holds it (not a test's script)
 };
 
 ReplayFeed FeedOf(const Recipe& recipe);

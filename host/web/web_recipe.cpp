@@ -122,7 +122,7 @@ bool WebReplayTexts(TextLanguage& texts) {
     WebReplayRecord& r = Replay;
     if (!r.TextsToShow) return false;
     r.TextsToShow = false;
-    texts = r.Session.Feed.Texts;
+    texts = r.Session.Feed.Replayed.Texts;
     JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
     return true;
 }
