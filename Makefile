@@ -14,7 +14,7 @@ WEB_DIST ?= web-dist
 # The browser driver: the last one that runs on Debian 12's own node (18) as on newer ones.
 PLAYWRIGHT ?= playwright-core@1.61.1
 
-.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package clean
+.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package pictures clean
 
 all: build
 
@@ -29,6 +29,10 @@ run: build
 # Installs into $(PREFIX) (under $(DESTDIR) when it is set, for a staged install).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Every picture of docs/ written anew from the recipe beside it.
+pictures: build
+	tools/make-pictures.sh $(BUILD)/plot3d-render
 
 # The Debian package, in $(BUILD)/package.
 package: build

@@ -23,8 +23,7 @@ bool InputFormula() {
         DrawWindow(170, 50, 470, 80, 280, FormulaTitle);
         MouseShow();
         std::string text;
-        if (!EditField(EntryX, EntryY, FormulaChars, FormulaMaxLength, text,
-                       FormulaHistory.Lines)) {
+        if (!EditField(EntryX, EntryY, FormulaChars, FormulaMaxLength, text, RecalledFormulas())) {
             GraphSetColour(15);
             return Formula.TokenCount != 0;
         }

@@ -41,6 +41,13 @@ void LoadFormulaHistory() {
     if (FormulaHistory.Loaded) return;
     FormulaHistory.Loaded = true;
     FormulaHistory.Lines = ParseHistory(HostLoadHistory(HistoryTextLimit));
+    FormulaHistory.Examples = ParseHistory(HostExampleFormulas());
+}
+
+const std::vector<std::string>& RecalledFormulas() {
+    // A replay meets no examples: the host it was recorded on may have had none.
+    const bool examples = FormulaHistory.Lines.empty() && FormulaHistory.Kept;
+    return examples ? FormulaHistory.Examples : FormulaHistory.Lines;
 }
 
 void RememberFormula(const std::string& text) {

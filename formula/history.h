@@ -13,8 +13,9 @@ inline constexpr std::size_t HistoryLimit = 100; // formulas kept
 inline constexpr std::size_t HistoryTextLimit = HistoryLimit * 36;
 
 struct FormulaHistoryState {
-    std::vector<std::string> Lines; // oldest first, no two the same in a row
-    bool Loaded = false;            // the host's text has been read
+    std::vector<std::string> Lines;    // oldest first, no two the same in a row
+    std::vector<std::string> Examples; // offered in place of an empty history (the host's)
+    bool Loaded = false;               // the host's text has been read
     bool Kept = true; // formulas typed now are kept: not while a replay types a recipe's
 };
 extern FormulaHistoryState FormulaHistory;
@@ -27,9 +28,11 @@ void ResetFormulaHistory();
 std::vector<std::string> ParseHistory(std::string_view text);
 std::string FormatHistory(const std::vector<std::string>& lines);
 
-// Reads the host's text, once (the first formula window).
+// Reads the host's text and its examples, once (the first formula window).
 void LoadFormulaHistory();
+// What Up and Down go through: the history, or the host's examples while it is empty (but not
+// while a replay types).
+const std::vector<std::string>& RecalledFormulas();
 // Adds a formula typed with Enter (unless it is blank, the newest one again, or typed by a
-// replay), keeps the last
-// HistoryLimit, and gives the host the new text.
+// replay), keeps the last HistoryLimit, and gives the host the new text.
 void RememberFormula(const std::string& text);

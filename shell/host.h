@@ -71,3 +71,6 @@ std::string HostLoadHistory(std::size_t limit);
 // Keeps `text` for the next run, in place of what was kept; a failure is passed over without
 // a word.
 void HostSaveHistory(const std::string& text);
+// Formulas to offer in the formula window while the history is empty, in the history's text
+// form (oldest first): the gallery's for the desktop window, none elsewhere.
+std::string HostExampleFormulas();

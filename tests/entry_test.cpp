@@ -3,6 +3,8 @@
 
 #include "formula/formula.h"
 #include "formula/history.h"
+#include "host/scripted/replay.h"
+#include "recipe/format.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 
@@ -146,6 +148,48 @@ TEST_F(HistoryKeysTest, EveryFormulaTypedWithEnterIsKeptOnceInARowRefusedOnesToo
     RunScript({Up()});
     EXPECT_TRUE(Typed(180, 'x'));
     EXPECT_TRUE(Typed(188, '+'));
+}
+
+// A host's examples (the desktop window's gallery) stand in for an empty history, the newest
+// last as in a history's text; they are never kept, and a history of its own hides them.
+TEST_F(HistoryKeysTest, AnEmptyHistoryOffersTheHostsExamples) {
+    const std::string examples = "x*z\nsin x\n";
+    const auto windowAfter = [&](const std::vector<ScriptStep>& script, const std::string& kept) {
+        ResetProgramAndHost();
+        Scripted.History = kept;
+        Scripted.ExampleFormulas = examples;
+        RunScript(script);
+        return Window();
+    };
+    EXPECT_TRUE(SamePage(windowAfter({}, ""), WindowAfter({}, "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up()}, ""), WindowAfter(Type("sin x"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up(), Up()}, ""), WindowAfter(Type("x*z"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up()}, "z\n"), WindowAfter(Type("z"), "")));
+    EXPECT_TRUE(SamePage(windowAfter({Up(), Up()}, "z\n"), WindowAfter(Type("z"), "")));
+    // An example taken with Enter is kept as a formula typed, and then hides the examples.
+    ResetProgramAndHost();
+    Scripted.ExampleFormulas = examples;
+    RunScript({Up(), Up(), Key(Scan::Enter, '\r')});
+    EXPECT_EQ(Scripted.History, "x*z\n");
+    EXPECT_EQ(Formula.FormulaCode[3], 'z');
+    // No examples, as on the scripted host and the web page: Up in an empty history does
+    // nothing, as before.
+    EXPECT_TRUE(SamePage(WindowAfter({Up()}, ""), WindowAfter({}, "")));
+}
+
+// A replay meets no examples: Up in its formula window does what it did where the recipe was
+// made, on a host that offers none.
+TEST_F(HistoryKeysTest, AReplayIsOfferedNoExamples) {
+    Recipe recipe;
+    std::string why;
+    ASSERT_TRUE(ParseRecipe("plot3d 1\nx\nF3\nUp\ncheck crc32 00000000\n", recipe, why)) << why;
+    const auto replayed = [&](const std::string& examples) -> Page {
+        ResetProgramAndHost();
+        Scripted.ExampleFormulas = examples;
+        ReplayRecipe(recipe);
+        return VisualPageData(); // the formula window over the frame
+    };
+    EXPECT_TRUE(SamePage(replayed("x*z\nsin x\n"), replayed("")));
 }
 
 TEST_F(HistoryKeysTest, AKeptTextThatIsNotAHistoryRecallsNothing) {

@@ -21,6 +21,10 @@ share/doc/plot3d/copyright
 share/man/man1/plot3d-render.1
 share/man/man1/plot3d.1
 share/metainfo/$id.metainfo.xml"
+for example in "$(dirname "$0")"/../docs/examples/*.txt; do
+  expected="$expected
+share/plot3d/examples/$(basename "$example")"
+done
 for size in 16 24 32 48 64 128 256 512; do
   expected="$expected
 share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -32,6 +36,12 @@ $(echo "$found" | diff - "$(printf '%s\n' "$expected" > "$tmp/e"; echo "$tmp/e")
 destdir=$(cd "$tmp/d/usr" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$destdir" = "$expected" ] || fail "DESTDIR=... --prefix /usr installs another tree"
 [ -x "$p/bin/plot3d" ] && [ -x "$p/bin/plot3d-render" ] || fail "programs not executable"
+
+# The examples replay to their checks from where they are installed.
+for example in "$p"/share/plot3d/examples/*.txt; do
+  "$p/bin/plot3d-render" --replay "$example" "$tmp/example.png" ||
+    fail "$example does not replay to its check"
+done
 
 # The icons: PNGs of their size (the width and height of the header), not blank.
 for size in 16 24 32 48 64 128 256 512; do

@@ -65,6 +65,9 @@ std::string HostLoadHistory(std::size_t limit) {
 void HostSaveHistory(const std::string& text) {
     Scripted.History = text;
 }
+std::string HostExampleFormulas() {
+    return Scripted.ExampleFormulas;
+}
 
 void ResetProgramAndHost() {
     ResetProgramState();

@@ -34,6 +34,8 @@ struct ScriptedHostState {
     bool ScriptUsedUp = false; // the run ended because the script did
     // The formula history kept between runs: in memory, empty at a reset.
     std::string History;
+    // The formulas offered while the history is empty (none unless a test sets them).
+    std::string ExampleFormulas;
     // Clicks of the left button made while the program draws (tests make them from a watch).
     // As the real hosts do, each one is reported at one mouse poll, unless a flush of the
     // keyboard drops it first.

@@ -55,6 +55,13 @@ std::string HostLoadHistory(std::size_t limit) {
     return text;
 }
 
+// The formulas of the gallery of examples (docs/examples), made at build time.
+std::string HostExampleFormulas() {
+    return ""
+#include "example_formulas.inc"
+        ;
+}
+
 void HostSaveHistory(const std::string& text) {
     const std::string folder = HistoryFolder();
     if (folder.empty()) return;

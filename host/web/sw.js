@@ -9,7 +9,7 @@
 'use strict';
 var KEPT = 'plot3d';
 var FILES = ['./', 'index.js', 'index.wasm', 'index-mt.js', 'index-mt.wasm', 'index-mt.worker.js',
-             'manifest.webmanifest', 'icon-64.png', 'icon-256.png', 'icon-512.png'];
+             'manifest.webmanifest', 'examples.js', 'icon-64.png', 'icon-256.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {
   // A file that is missing (a page built without its icons) does not keep the others out.

@@ -219,6 +219,10 @@ std::string HostLoadHistory(std::size_t limit) {
 void HostSaveHistory(const std::string& text) {
     KeptHistory = text;
 }
+// The page offers its examples in its bar, as links; the formula window offers none.
+std::string HostExampleFormulas() {
+    return {};
+}
 
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;

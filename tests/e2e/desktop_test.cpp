@@ -66,13 +66,28 @@ TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
 }
 
+// A first run, with no history yet: Up offers the gallery's formulas, the last one first, and
+// the one taken is kept as a formula typed.
+TEST_F(HistoryEndToEnd, AFirstRunOffersTheGallerysFormulas) {
+    const std::string examples = DesktopExampleFormulas;
+    const std::size_t end = examples.rfind('\n');
+    ASSERT_NE(end, std::string::npos) << "no examples in docs/examples";
+    const std::size_t start = examples.rfind('\n', end - 1);
+    const std::string last =
+        examples.substr(start == std::string::npos ? 0 : start + 1, end - (start + 1));
+    Keys({{"Up", "text:" + last}});
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("the gallery's last formula drawn");
+    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), last + "\n");
+}
+
 TEST_F(HistoryEndToEnd, AHistoryThatIsNoFileIsPassedOver) {
     // A pipe in the file's place would hold a program that waited to read it.
     EndToEnd::TearDown();
     mkdir((StateHome + "/plot3d").c_str(), 0700);
     ASSERT_EQ(mkfifo((StateHome + "/plot3d/history").c_str(), 0600), 0);
     StartProgram();
-    Keys({{"Up"}});
+    Keys({{"Up", "Up"}}); // no history: the gallery's last formula, on both sides
     TypeText("x");
     Keys({{"Return", "Enter"}});
     ExpectShowsScript("the program goes on");

@@ -440,27 +440,57 @@ TEST_F(SavingEndToEnd, TheSessionsRecipeReplaysToTheSamePixels) {
 #endif
 }
 
+// A recipe of the version-1 corpus (tests/recipes/v1), by its name, and its text.
+std::string CorpusFile(const std::string& name) {
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind('/'));
+    return source.substr(0, source.rfind('/')) + "/recipes/v1/" + name + ".txt";
+}
+
+std::string TextOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The page the scripted host shows when it has replayed the recipe (which must match the
+// recipe's check); the texts stay as the recipe chose them.
+std::vector<int> ReplayedPage(const std::string& text, TextLanguage& texts) {
+    Recipe recipe;
+    std::string why;
+    EXPECT_TRUE(ParseRecipe(text, recipe, why)) << why;
+    texts = recipe.Texts;
+    ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    EXPECT_TRUE(ReplayRecipe(recipe)) << "the scripted host diverged";
+    const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
+    std::vector<int> shown(page.begin(), page.end());
+    SelectTexts(TextLanguage::Russian);
+    ResetProgramAndHost();
+    return shown;
+}
+
+// Offers the output of `source` (a shell command) on the clipboard and waits until it is held
+// there as `text`; xclip answers two requests: the look here and the window's.
+bool OnClipboard(const std::string& source, const std::string& text) {
+    Shell(source + " | timeout 60 xclip -quiet -loops 2 -selection clipboard -i >/dev/null 2>&1 &");
+    std::string held;
+    for (int i = 0; i < 200 && held != text; ++i) {
+        std::this_thread::sleep_for(50ms);
+        held = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    return held == text;
+}
+
 // One recipe file (made with the English texts: the Help window open, Options edits, Scroll
 // mode, a click) gives the identical page in the renderer, on the scripted host, and in the
 // window under the default texts, where Ctrl+V replays it from the clipboard. (The web page
 // replays the same file in tests/web/recipe_test.cjs.)
 TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindow) {
-    std::string source = __FILE__;
-    source = source.substr(0, source.rfind('/'));
-    const std::string file = source.substr(0, source.rfind('/')) + "/recipes/every_host.txt";
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Recipe recipe;
-    std::string why;
-    ASSERT_TRUE(ParseRecipe(text, recipe, why)) << file << ": " << why;
-    ASSERT_EQ(recipe.Texts, TextLanguage::English);
-    ResetProgramAndHost();
-    Scripted.RecordFlips = false;
-    EXPECT_TRUE(ReplayRecipe(recipe)) << "the scripted host diverged";
-    const Page& page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
-    const std::vector<int> want(page.begin(), page.end());
-    SelectTexts(TextLanguage::Russian);
-    ResetProgramAndHost();
+    const std::string file = CorpusFile("every-host");
+    const std::string text = TextOf(file);
+    TextLanguage texts = TextLanguage::Russian;
+    const std::vector<int> want = ReplayedPage(text, texts);
+    ASSERT_EQ(texts, TextLanguage::English);
     std::string binary = PLOT3D_BINARY;
     const std::string renderer = binary.substr(0, binary.rfind('/') + 1) + "plot3d-render";
     EXPECT_EQ(Shell(renderer + " --replay " + file + " " + Folder + "/replayed.png; echo $?"),
@@ -469,32 +499,38 @@ TEST_F(SavingEndToEnd, OneRecipeFileReplaysToTheSamePageInTheRendererAndTheWindo
     TypeText("x");
     Keys({{"Return", "Enter"}});
     ExpectShowsScript("another view first");
-    // The file in the clipboard (xclip answers two requests: the look below and the window's).
-    Shell("timeout 60 xclip -quiet -loops 2 -selection clipboard -i " + file +
-          " >/dev/null 2>&1 &");
-    std::string held;
-    for (int i = 0; i < 200 && held != text; ++i) {
-        std::this_thread::sleep_for(50ms);
-        held = Shell("xclip -o -selection clipboard 2>/dev/null");
-    }
-    ASSERT_EQ(held, text) << "the clipboard does not hold the recipe";
+    ASSERT_TRUE(OnClipboard("cat " + file, text)) << "the clipboard does not hold the recipe";
     Shell("xdotool key ctrl+v");
     ExpectShows(want, "the recipe file replayed in the window");
     EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
     // The web page's link to the same recipe, pasted in the window after another view.
     Shell("xdotool key Escape F3 x Return");
     const std::string link = "https://example.org/plot3d/#" + RecipeFragment(text);
-    Shell("printf %s '" + link + "' | timeout 60 xclip -quiet -loops 2 -selection clipboard -i " +
-          ">/dev/null 2>&1 &");
-    for (int i = 0; i < 200 && held != link; ++i) {
-        std::this_thread::sleep_for(50ms);
-        held = Shell("xclip -o -selection clipboard 2>/dev/null");
-    }
-    ASSERT_EQ(held, link) << "the clipboard does not hold the link";
+    ASSERT_TRUE(OnClipboard("printf %s '" + link + "'", link))
+        << "the clipboard does not hold the link";
     std::this_thread::sleep_for(2200ms); // the title's note gone
     Shell("xdotool key ctrl+v");
     EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed");
     ExpectShows(want, "the web page's link replayed in the window");
+}
+
+// A sample of the version-1 corpus beyond that file (every key in Scroll mode, every mouse
+// zone, the Options window's accepted and refused values), pasted into the window: each gives
+// the scripted host's page for it.
+TEST_F(SavingEndToEnd, CorpusRecipesReplayInTheWindowAsOnTheScriptedHost) {
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    for (const char* name : {"keys-scroll", "mouse-normal", "options"}) {
+        const std::string file = CorpusFile(name);
+        const std::string text = TextOf(file);
+        TextLanguage texts = TextLanguage::Russian;
+        const std::vector<int> want = ReplayedPage(text, texts);
+        ASSERT_TRUE(OnClipboard("cat " + file, text)) << "the clipboard does not hold " << name;
+        std::this_thread::sleep_for(2200ms); // the title's last note gone
+        Shell("xdotool key ctrl+v");
+        ExpectShows(want, std::string(name) + " replayed in the window");
+        EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed") << name;
+    }
 }
 
 // What Ctrl+V gives the window: a recipe whose action would end the program stops before that
@@ -504,14 +540,7 @@ TEST_F(SavingEndToEnd, APastedRecipeNeverEndsTheProgramAndOtherTextIsTyped) {
     auto clipboard = [&](const std::string& text) {
         const std::string file = Folder + "/clipboard.txt";
         std::ofstream(file, std::ios::binary) << text;
-        Shell("timeout 60 xclip -quiet -loops 2 -selection clipboard -i " + file +
-              " >/dev/null 2>&1 &");
-        std::string held;
-        for (int i = 0; i < 200 && held != text; ++i) {
-            std::this_thread::sleep_for(50ms);
-            held = Shell("xclip -o -selection clipboard 2>/dev/null");
-        }
-        ASSERT_EQ(held, text) << "the clipboard does not hold the text";
+        ASSERT_TRUE(OnClipboard("cat " + file, text)) << "the clipboard does not hold the text";
     };
     auto scripted = [](const std::vector<std::string>& actions) {
         ResetProgramAndHost();

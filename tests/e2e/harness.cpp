@@ -406,9 +406,16 @@ std::vector<int> Capture(const std::string& window) {
     return screen;
 }
 
+// The formulas the desktop window offers while its history is empty: the scripted host
+// offers the same for the pages it is held to.
+const std::string DesktopExampleFormulas = ""
+#include "example_formulas.inc"
+    ;
+
 std::vector<int> ScriptedFrame(const std::vector<ScriptStep>& script) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
+    Scripted.ExampleFormulas = DesktopExampleFormulas;
     RunScript(script);
     const Page& page = Graphics.Pages[Graphics.VisualPage];
     std::vector<int> frame(page.begin(), page.end());

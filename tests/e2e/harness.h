@@ -83,6 +83,8 @@ std::vector<int> Capture(const std::string& window);
 
 // The page the scripted host shows at the end of a script (the program state is reset before
 // and after).
+// The formulas the desktop window offers while its history is empty (docs/examples).
+extern const std::string DesktopExampleFormulas;
 std::vector<int> ScriptedFrame(const std::vector<ScriptStep>& script);
 
 // A picture of a 640 x 200 page for a failure report, in the build's e2e-failures folder.

@@ -197,7 +197,7 @@ async function englishLink(browser, url) {
 // The recipe file every host replays (tests/e2e has the window's side): pasted in a page
 // with the switch off, it gives the renderer's page for the same actions, English texts.
 async function everyHost(browser, url) {
-  const file = path.join(__dirname, '..', 'recipes', 'every_host.txt');
+  const file = path.join(__dirname, '..', 'recipes', 'v1', 'every-host.txt');
   const text = fs.readFileSync(file, 'latin1');
   check(replayedByRenderer(file) === 0, 'the renderer replays the recipe file to its check');
   const lines = text.trimEnd().split('\n');
@@ -214,6 +214,59 @@ async function everyHost(browser, url) {
   await expectShows(page, expected(lines[2], actions, { PLOT3D_LANG: 'en' }),
                     'the recipe file gives the renderer\'s page in the web page');
   await noteSays(page, 'replayed', 'the web page says "replayed" for the recipe file');
+  await context.close();
+}
+
+// zlib's CRC-32 of the bytes: the recipe's check of a page.
+function crc32(bytes) {
+  let crc = ~0;
+  for (const b of bytes) {
+    crc ^= b;
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
+  }
+  return (~crc >>> 0).toString(16).padStart(8, '0');
+}
+
+// Every recipe of version 1 in the tree, opened as a link in a fresh page: the canvas ends on
+// the recipe's check.
+async function corpus(browser, url) {
+  const folder = path.join(__dirname, '..', 'recipes', 'v1');
+  for (const name of fs.readdirSync(folder).filter(n => n.endsWith('.txt')).sort()) {
+    const text = fs.readFileSync(path.join(folder, name), 'latin1');
+    const want = /check crc32 ([0-9a-f]{8})\n?$/.exec(text)[1];
+    const { context, page } = await start(browser, url + '#r1.' + Buffer.from(text).toString('base64url'));
+    let got = '';
+    for (let i = 0; i < 300 && got !== want; ++i) {
+      got = crc32(await canvasPage(page));
+      if (got !== want) await page.waitForTimeout(50);
+    }
+    check(got === want, `the corpus recipe ${name} replays in the web page to its check (${got})`);
+    await context.close();
+  }
+}
+
+// The bar's "Examples": an entry for every recipe of docs/examples, whose link, followed,
+// replays the example to its check.
+async function examples(browser, url) {
+  const folder = path.join(__dirname, '..', '..', 'docs', 'examples');
+  const names = fs.readdirSync(folder).filter(n => n.endsWith('.txt')).sort();
+  const { context, page } = await start(browser, url);
+  await type(page, 'x');
+  await key(page, 'Enter', 'Enter');
+  const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#examples a'), a => a.textContent));
+  check(JSON.stringify(listed) === JSON.stringify(names.map(n => n.slice(0, -4))), `the bar lists the examples: ${listed}`);
+  for (const name of names) {
+    const text = fs.readFileSync(path.join(folder, name), 'latin1');
+    const want = /check crc32 ([0-9a-f]{8})\n?$/.exec(text)[1];
+    await page.click('#examples summary');
+    await page.click(`#examples a:text-is("${name.slice(0, -4)}")`);
+    let got = '';
+    for (let i = 0; i < 300 && got !== want; ++i) {
+      got = crc32(await canvasPage(page));
+      if (got !== want) await page.waitForTimeout(50);
+    }
+    check(got === want, `the example ${name} chosen in the bar replays to its check (${got})`);
+  }
   await context.close();
 }
 
@@ -248,6 +301,8 @@ async function main() {
     await englishLink(browser, url);
     await neverEnds(browser, url);
     await everyHost(browser, url);
+    await corpus(browser, url);
+    await examples(browser, url);
     fiftyActions();
   } finally {
     await browser.close();
