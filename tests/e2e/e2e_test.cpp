@@ -191,6 +191,14 @@ TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
         Add(Script, *ParseAction(action));
         ExpectShowsScript(std::string("a notch with button ") + button);
     }
+    // The recipe names the notches as the keys they stand for.
+    Shell("xdotool key ctrl+c");
+    std::string copied;
+    for (int i = 0; i < 200 && copied.find("check crc32") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        copied = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    EXPECT_NE(copied.find("\nPlus\nMinus*2\n"), std::string::npos) << copied;
     Keys({{"F3", "F3"}});
     Shell("xdotool click 4 click 5");
     TypeText("x");
@@ -593,6 +601,47 @@ TEST_F(SavingEndToEnd, CorpusRecipesReplayInTheWindowAsOnTheScriptedHost) {
         ExpectShows(want, std::string(name) + " replayed in the window");
         EXPECT_EQ(WaitForTitle("plot3d \u2014 replayed"), "plot3d \u2014 replayed") << name;
     }
+}
+
+// What Ctrl+V gives the window: a recipe whose action would end the program stops before that
+// action and says so, the program going on, and its formula stays out of the history; any
+// other text is typed where the program waits for text, here a field of the Options window.
+TEST_F(SavingEndToEnd, APastedRecipeNeverEndsTheProgramAndOtherTextIsTyped) {
+    auto clipboard = [&](const std::string& text) {
+        const std::string file = Folder + "/clipboard.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_TRUE(OnClipboard("cat " + file, text)) << "the clipboard does not hold the text";
+    };
+    auto scripted = [](const std::vector<std::string>& actions) {
+        ResetProgramAndHost();
+        Scripted.RecordFlips = false;
+        std::vector<ScriptStep> script = Type("sin x\r");
+        for (const std::string& a : actions) Add(script, *ParseAction(a));
+        RunScript(script);
+        const Page& page = VisualPageData();
+        std::vector<int> want(page.begin(), page.end());
+        ResetProgramAndHost();
+        return want;
+    };
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("the first view");
+    clipboard("plot3d 1\nsin x\nPgDn\nEsc\ncheck crc32 00000000\n");
+    Shell("xdotool key ctrl+v");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 stopped before action 2"),
+              "plot3d \u2014 stopped before action 2, which ends the program");
+    ExpectShows(scripted({"PgDn"}), "the replay stopped before its Esc, the program going on");
+    std::ifstream kept(std::string(std::getenv("XDG_STATE_HOME")) + "/plot3d/history");
+    const std::string history((std::istreambuf_iterator<char>(kept)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(history, "x\n") << "the replayed formula entered the history";
+    // The line density typed into its field from the clipboard's first line.
+    Shell("xdotool key F2 Down space");
+    clipboard("0.4\nPgDn");
+    Shell("xdotool key ctrl+v");
+    Shell("xdotool key Return Escape");
+    ExpectShows(scripted({"PgDn", "F2", "Down", "Space", "text:0.4", "Enter", "Esc"}),
+                "the pasted line typed in the Options window");
 }
 
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
