@@ -14,16 +14,23 @@ WEB_DIST ?= web-dist
 # The browser driver: the last one that runs on Debian 12's own node (18) as on newer ones.
 PLAYWRIGHT ?= playwright-core@1.61.1
 
-.PHONY: all run test build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package pictures clean
+.PHONY: all run test configure build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package pictures clean
 
 all: build
 
-build:
+# The program and what installing it takes (the renderer, the icons); `run` builds the program
+# alone. Neither builds the tests or the benchmarks: those are test-build's.
+PROGRAM_TARGETS = plot3d plot3d-render plot3d_data
+
+configure:
 	@tools/install-deps.sh run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+build: configure
+	cmake --build $(BUILD) -j$(JOBS) --target $(PROGRAM_TARGETS)
+
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target plot3d
 	./$(BUILD)/plot3d
 
 # Installs into $(PREFIX) (under $(DESTDIR) when it is set, for a staged install).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_frame.h"
 #include "formula/formula.h"
 #include "formula/rows.h"
 #include "host/scripted/scripted.h"
@@ -29,21 +30,6 @@ struct BenchFormula {
     const char* Name;
     const char* Text;   // in the program's language
     const char* Parser; // in muParser's
-};
-
-// The formulas as C++, inlined into the loops so that the compiler can lift what depends on
-// the fixed variable out of the inner loop.
-struct NativeSinCos {
-    static double F(double x, double z) { return std::sin(x) * std::cos(z); }
-};
-struct NativePoly {
-    static double F(double x, double z) { return x * x - z / 2; }
-};
-struct NativeMixed {
-    static double F(double x, double z) { return -std::sin(x) * std::cos(z) + x * x; }
-};
-struct NativePow {
-    static double F(double x, double z) { return std::pow(2.0, x) / z; }
 };
 
 const BenchFormula Formulas[] = {
@@ -107,7 +93,7 @@ void EvalProgram(benchmark::State& state, const BenchFormula* f, const Mesh* m) 
         points = 0;
         double sum = 0;
         for (auto along : {RowEvaluator::Along::Z, RowEvaluator::Along::X}) {
-            rows.Prepare(run.data(), static_cast<int>(run.size()), along);
+            rows.Prepare(Plan, run.data(), static_cast<int>(run.size()), along);
             for (double c : fixed) {
                 rows.Evaluate(c, out.data());
                 sum += out[out.size() / 2];
@@ -273,7 +259,30 @@ void TickGap(benchmark::State& state, const char* text, bool threads) {
     state.counters["points/frame"] = static_cast<double>(SurfacePoints);
 }
 
-// The same frame by plain compiled C++ of the formula, point by point.
+// The yardstick: the same frame drawn as anyone would write it (bench/plain_frame), its surface
+// checked once to be the program's, dot for dot.
+template <class Native>
+void FramePlain(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
+    PrepareScreen(f, m);
+    GraphClear();
+    DrawSurface();
+    const Page program = ActivePageData();
+    std::vector<std::uint8_t> screen(ScreenWidth * ScreenHeight);
+    PlainFrame<Native>(ViewState, m->LineStep, m->GridStep, screen.data());
+    if (!std::equal(screen.begin(), screen.end(), program.begin())) {
+        state.SkipWithError("the plain frame's dots are not the program's");
+        return;
+    }
+    for (auto _ : state) {
+        std::fill(screen.begin(), screen.end(), 0);
+        PlainFrame<Native>(ViewState, m->LineStep, m->GridStep, screen.data());
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same frame by compiled C++ of the formula, point by point, through the program's own
+// ScreenX, ScreenY and GraphPutPixel.
 template <class Native>
 void FrameNative(benchmark::State& state, const BenchFormula* f, const Mesh* m) {
     PrepareScreen(f, m);
@@ -295,6 +304,8 @@ const EvalFn NativeEvals[] = {EvalNative<NativeSinCos>, EvalNative<NativePoly>,
                               EvalNative<NativeMixed>, EvalNative<NativePow>};
 const EvalFn NativeFrames[] = {FrameNative<NativeSinCos>, FrameNative<NativePoly>,
                                FrameNative<NativeMixed>, FrameNative<NativePow>};
+const EvalFn PlainFrames[] = {FramePlain<NativeSinCos>, FramePlain<NativePoly>,
+                              FramePlain<NativeMixed>, FramePlain<NativePow>};
 
 // The window's share of a shown frame: the page written into a window surface of w x h
 // (the surface path), and the palette pass that fills the renderer's 640 x 200 texture (the
@@ -344,6 +355,8 @@ void Register() {
         const BenchFormula& f = Formulas[i];
         const std::string tail = std::string("/") + m.Name + "/" + f.Name;
         // The plain frame first: the others are shown as ratios to it.
+        benchmark::RegisterBenchmark(("frame/plain" + tail).c_str(), PlainFrames[i], &f, &m)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("frame/native" + tail).c_str(), NativeFrames[i], &f, &m)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("frame/program" + tail).c_str(), FrameProgram, &f, &m)
@@ -407,10 +420,10 @@ struct RatioReporter : benchmark::BenchmarkReporter {
     // The median time of the plain frame that `name` (frame/PATH/MESH/FORMULA) is compared
     // with; 0 when there is none.
     double PlainSeconds(const std::string& name) const {
-        if (name.rfind("frame/", 0) != 0 || name.rfind("frame/native/", 0) == 0) return 0;
+        if (name.rfind("frame/", 0) != 0 || name.rfind("frame/plain/", 0) == 0) return 0;
         const std::size_t mesh = name.find('/', 6);
         if (mesh == std::string::npos) return 0;
-        const auto plain = Seconds.find("frame/native" + name.substr(mesh));
+        const auto plain = Seconds.find("frame/plain" + name.substr(mesh));
         return plain == Seconds.end() ? 0 : plain->second;
     }
 
@@ -423,20 +436,21 @@ struct RatioReporter : benchmark::BenchmarkReporter {
         bool header = false;
         auto row = [&](const Mesh& m, const BenchFormula& f) {
             const std::string tail = std::string("/") + m.Name + "/" + f.Name;
-            const auto native = Seconds.find("frame/native" + tail);
+            const auto native = Seconds.find("frame/plain" + tail);
             if (native == Seconds.end()) return;
             if (!header) {
-                std::printf("\nFrames as ratios to the plain point-by-point frame (%d threads "
-                            "offered), and the CPU time of the program's frame (threads chosen "
-                            "by its cost) and of the frame on every thread offered to the "
-                            "one-thread frame's:\n%-28s %9s %9s %9s %9s %9s %9s %9s\n",
-                            SurfaceThreadsOffered(), "", "plain ms", "program", "scalar", "vector",
-                            "threads", "cpu", "cpu all");
+                std::printf("\nFrames as ratios to the plain loop's frame (%d threads offered; "
+                            "native: the formula as C++ through the program's projection), and "
+                            "the CPU time of the program's frame (threads chosen by its cost) "
+                            "and of the frame on every thread offered to the one-thread "
+                            "frame's:\n%-28s %9s %9s %9s %9s %9s %9s %9s %9s\n",
+                            SurfaceThreadsOffered(), "", "plain ms", "native", "program", "scalar",
+                            "vector", "threads", "cpu", "cpu all");
                 header = true;
             }
             std::printf("%-28s %9.3f", (m.Name + std::string("/") + f.Name).c_str(),
                         native->second * 1e3);
-            for (const char* path : {"program", "scalar", "vector", "threads"}) {
+            for (const char* path : {"native", "program", "scalar", "vector", "threads"}) {
                 const auto t = Seconds.find("frame/" + std::string(path) + tail);
                 if (t == Seconds.end())
                     std::printf(" %9s", "-");

@@ -14,8 +14,6 @@
 #include "texts/texts.h"
 
 namespace {
-constexpr int Left = 170, Top = 50, Right = 470, Bottom = 170;
-
 // Writes one piece of the banner to standard output and tests the state of the output, as
 // a run-time error would: 101 when fewer bytes went out than were given and the system names
 // no other cause (a full disk), otherwise the system's error number.
@@ -31,24 +29,24 @@ void WriteChecked(const std::string& text) {
 
 void HelpWindow(bool mousePresent) {
     if (mousePresent) MouseHide();
-    HeapBlock saved(GraphImageSize(Left, Top, Right, Bottom));
-    GraphGetImage(Left, Top, Right, Bottom, saved.Get());
-    DrawWindow(Left, Top, Right, Bottom, 300, HelpTitle);
+    HeapBlock saved(GraphImageSize(HelpLeft, HelpTop, HelpRight, HelpBottom));
+    GraphGetImage(HelpLeft, HelpTop, HelpRight, HelpBottom, saved.Get());
+    DrawWindow(HelpLeft, HelpTop, HelpRight, HelpBottom, 300, HelpTitle);
     for (int i = 1; i <= 12; ++i) GraphText(178, 58 + 8 * i, HelpLines[i - 1]);
     if (mousePresent) {
         MouseShow();
-        MouseMoveTo(320, 100);
+        MouseMoveTo(RestingPointerX, RestingPointerY);
     }
     for (;;) {
-        std::uint16_t x = 320, y = 100, buttons = 0;
+        std::uint16_t x = RestingPointerX, y = RestingPointerY, buttons = 0;
         if (mousePresent) MouseGetState(x, y, buttons);
         if (KeyPressed()) break;
         RecordHelpPointer(x, y);
-        if (x > Right || x < Left || y < Top || y > Bottom) break;
+        if (OutsideHelpWindow(x, y)) break;
     }
     if (mousePresent) MouseHide();
-    GraphPutImage(Left, Top, saved.Get(), PutMode::Copy);
-    saved.Free(GraphImageSize(Left, Top, Right, Bottom));
+    GraphPutImage(HelpLeft, HelpTop, saved.Get(), PutMode::Copy);
+    saved.Free(GraphImageSize(HelpLeft, HelpTop, HelpRight, HelpBottom));
     if (mousePresent) MouseShow();
     GraphSetColour(15);
 }

@@ -11,12 +11,6 @@ void ResetFormulaHistory() {
 }
 
 namespace {
-bool ValidLine(std::string_view line) {
-    if (line.empty() || line.size() > FormulaMaxLength) return false;
-    for (const char c : line)
-        if (!FormulaChars.Contains(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 void Append(std::vector<std::string>& lines, std::string_view line) {
     if (!lines.empty() && lines.back() == line) return;
@@ -30,7 +24,7 @@ std::vector<std::string> ParseHistory(std::string_view text) {
     if (text.size() > HistoryTextLimit) return {};
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos || !ValidLine(text.substr(0, end))) return {};
+        if (end == std::string_view::npos || !FormulaFieldTakes(text.substr(0, end))) return {};
         Append(lines, text.substr(0, end));
         text.remove_prefix(end + 1);
     }
@@ -57,7 +51,7 @@ const std::vector<std::string>& RecalledFormulas() {
 }
 
 void RememberFormula(const std::string& text) {
-    if (!FormulaHistory.Kept || !ValidLine(text) ||
+    if (!FormulaHistory.Kept || !FormulaFieldTakes(text) ||
         text.find_first_not_of(' ') == std::string::npos)
         return;
     if (!FormulaHistory.Lines.empty() && FormulaHistory.Lines.back() == text) return;

@@ -117,7 +117,9 @@ template <bool Final = false>
 
 } // namespace
 
-void RowEvaluator::Prepare(const double* running, int n, Along along) {
+void RowEvaluator::Prepare(const FormulaPlan& formula, const double* running, int n, Along along) {
+    Source = &formula;
+    const FormulaPlan& plan = formula;
     Sequence = running;
     N = n;
     const bool x = along == Along::X;
@@ -125,13 +127,13 @@ void RowEvaluator::Prepare(const double* running, int n, Along along) {
     FixedSlot = x ? SlotZ : SlotX;
     RunningKind = x ? Depends::X : Depends::Z;
     FixedKind = x ? Depends::Z : Depends::X;
-    RunningRow.assign(Plan.Slots, -1);
+    RunningRow.assign(plan.Slots, -1);
     int runningSlots = 0;
     double runningCost = 0, bothCost = 0;
     RunningDivides = BothDivide = false;
-    for (int i = 0; i < Plan.Length; ++i) {
-        const Instruction& in = Plan.Code[i];
-        const Depends kind = Plan.Kind[in.Dst];
+    for (int i = 0; i < plan.Length; ++i) {
+        const Instruction& in = plan.Code[i];
+        const Depends kind = plan.Kind[in.Dst];
         if (kind == RunningKind) {
             RunningRow[in.Dst] = runningSlots++;
             runningCost += OpCost(in.Code);
@@ -145,9 +147,9 @@ void RowEvaluator::Prepare(const double* running, int n, Along along) {
     // The last instruction that depends on both gives the result: it writes the final values
     // straight out, one pass over the block fewer (none after it reads what it writes).
     FinalBoth = -1;
-    for (int i = Plan.Length - 1; i >= 0; --i)
-        if (Plan.Kind[Plan.Code[i].Dst] == Depends::XZ) {
-            if (Plan.Code[i].Dst == Plan.Result) FinalBoth = i;
+    for (int i = plan.Length - 1; i >= 0; --i)
+        if (plan.Kind[plan.Code[i].Dst] == Depends::XZ) {
+            if (plan.Code[i].Dst == plan.Result) FinalBoth = i;
             break;
         }
     Kept = n <= MaxKeptPoints && static_cast<std::size_t>(runningSlots) * n <= MaxKeptValues;
@@ -175,35 +177,37 @@ PLOT3D_WIDE_LOOPS void RowEvaluator::ComputeRunning(int first, int n, double* va
                                                     std::uint8_t* zeroDiv,
                                                     std::size_t stride) const {
     std::fill_n(zeroDiv, n, 0);
+    const FormulaPlan& plan = *Source;
     auto operand = [&](std::uint16_t s) -> Operand {
         if (s == RunningSlot) return {Sequence + first, true};
-        if (Plan.Kind[s] == Depends::None) return {&Plan.Constants[s], false};
+        if (plan.Kind[s] == Depends::None) return {&plan.Constants[s], false};
         return {values + static_cast<std::size_t>(RunningRow[s]) * stride, true};
     };
-    for (int i = 0; i < Plan.Length; ++i) {
-        const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] != RunningKind) continue;
+    for (int i = 0; i < plan.Length; ++i) {
+        const Instruction& in = plan.Code[i];
+        if (plan.Kind[in.Dst] != RunningKind) continue;
         Run(in, n, operand(in.A), operand(in.B),
             values + static_cast<std::size_t>(RunningRow[in.Dst]) * stride, zeroDiv);
     }
 }
 
 void RowEvaluator::StartRow(RowScratch& s, double fixed) const {
-    s.Both.resize(static_cast<std::size_t>(Plan.Slots) * Block);
+    const FormulaPlan& plan = *Source;
+    s.Both.resize(static_cast<std::size_t>(plan.Slots) * Block);
     s.BothZeroDiv.resize(Block);
     if (!Kept) {
-        s.Running.resize(static_cast<std::size_t>(Plan.Slots) * Block);
+        s.Running.resize(static_cast<std::size_t>(plan.Slots) * Block);
         s.RunningZeroDiv.resize(Block);
     }
-    std::copy_n(Plan.Constants.begin(), Plan.Slots, s.Scalars.begin());
-    s.RowFallback = Plan.ConstantDivisionByZero;
+    std::copy_n(plan.Constants.begin(), plan.Slots, s.Scalars.begin());
+    s.RowFallback = plan.ConstantDivisionByZero;
     if (s.RowFallback) return;
     // What depends on the fixed variable alone: once a row.
     s.Scalars[FixedSlot] = fixed;
     bool zeroDiv = false;
-    for (int i = 0; i < Plan.Length; ++i) {
-        const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] == FixedKind)
+    for (int i = 0; i < plan.Length; ++i) {
+        const Instruction& in = plan.Code[i];
+        if (plan.Kind[in.Dst] == FixedKind)
             s.Scalars[in.Dst] = ApplyOp(in.Code, s.Scalars[in.A], s.Scalars[in.B], zeroDiv);
     }
     s.RowFallback = zeroDiv;
@@ -225,6 +229,7 @@ void RowEvaluator::Evaluate(double fixed, double* out) {
 
 PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int n,
                                                    double* out) const {
+    const FormulaPlan& plan = *Source;
     // The running part of this block: slot row k starts at running + k * stride + offset
     // (no pointer is formed where there are no values).
     const double* running;
@@ -250,16 +255,16 @@ PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int
     if (BothDivide) std::fill_n(s.BothZeroDiv.data(), n, 0);
     auto operand = [&](std::uint16_t slot) -> Operand {
         if (slot == RunningSlot) return {Sequence + first, true};
-        const Depends kind = Plan.Kind[slot];
+        const Depends kind = plan.Kind[slot];
         if (kind == Depends::None || kind == FixedKind) return {&s.Scalars[slot], false};
         if (kind == RunningKind)
             return {running + static_cast<std::size_t>(RunningRow[slot]) * stride + offset, true};
         return {s.Both.data() + static_cast<std::size_t>(slot) * Block, true};
     };
     bool bothZeroDiv = false;
-    for (int i = 0; i < Plan.Length; ++i) {
-        const Instruction& in = Plan.Code[i];
-        if (Plan.Kind[in.Dst] != Depends::XZ) continue;
+    for (int i = 0; i < plan.Length; ++i) {
+        const Instruction& in = plan.Code[i];
+        if (plan.Kind[in.Dst] != Depends::XZ) continue;
         if (i == FinalBoth) {
             bothZeroDiv |=
                 Run<true>(in, n, operand(in.A), operand(in.B), out, s.BothZeroDiv.data());
@@ -269,7 +274,7 @@ PLOT3D_WIDE_LOOPS void RowEvaluator::EvaluateBlock(RowScratch& s, int first, int
             Run(in, n, operand(in.A), operand(in.B),
                 s.Both.data() + static_cast<std::size_t>(in.Dst) * Block, s.BothZeroDiv.data());
     }
-    const Operand result = operand(Plan.Result);
+    const Operand result = operand(plan.Result);
     if (FinalBoth >= 0) {
         // The last instruction wrote the final values.
     } else if (!result.Array) {

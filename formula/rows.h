@@ -37,9 +37,10 @@ struct RowEvaluator {
     // block (a few KiB a slot) stay in the first-level cache from one instruction to the next.
     static constexpr int BlockPoints = 512;
 
-    // Takes the sequence of the running variable for the rows to come (x unless told
-    // otherwise) and works out what depends on it alone. The evaluator keeps a pointer to it.
-    void Prepare(const double* running, int n, Along along = Along::X);
+    // Takes the plan of the formula and the sequence of the running variable for the rows to
+    // come (x unless told otherwise) and works out what depends on the sequence alone. The
+    // evaluator keeps a pointer to both: they must stay as they are while it is used.
+    void Prepare(const FormulaPlan& plan, const double* running, int n, Along along = Along::X);
     int Points() const { return N; }
 
     // y for every point of the sequence, the fixed variable being `fixed`.
@@ -68,7 +69,8 @@ struct RowEvaluator {
     void ComputeRunning(int first, int n, double* values, std::uint8_t* zeroDiv,
                         std::size_t stride) const;
 
-    const double* Sequence = nullptr; // the running variable's values
+    const FormulaPlan* Source = nullptr; // the plan of the formula evaluated
+    const double* Sequence = nullptr;    // the running variable's values
     int N = 0;
     std::uint16_t RunningSlot = SlotX, FixedSlot = SlotZ;
     Depends RunningKind = Depends::X, FixedKind = Depends::Z;

@@ -3,6 +3,7 @@
 // Lock light would tell.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,4 +26,13 @@ inline std::string NoteTitle(std::string_view note) {
 
 inline std::string CurrentWindowTitle() {
     return WindowTitle(FormulaInForce(), FormulaText, ScrollLockOn());
+}
+
+// How long a frame draws before the title says so: the picture stays as it was until the frame
+// is done, and keys pressed meanwhile are not read.
+inline constexpr std::uint64_t DrawingNoteMs = 500;
+
+// The title while a frame has been drawing for DrawingNoteMs or longer.
+inline std::string DrawingTitle() {
+    return CurrentWindowTitle() + " \u2014 drawing\u2026";
 }

@@ -10,8 +10,8 @@ std::uint16_t MouseReset() {
     const std::uint16_t buttons = HostMouseButtons();
     Mouse.Installed = buttons != 0;
     if (!Mouse.Installed) return 0;
-    Mouse.X = 320;
-    Mouse.Y = 100;
+    Mouse.X = RestingPointerX;
+    Mouse.Y = RestingPointerY;
     Mouse.ButtonWord = 0;
     Mouse.HideLevel = 1;
     return buttons;
@@ -43,8 +43,8 @@ bool MouseCursorShown() {
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
     if (!Mouse.Installed) {
         // No driver: a position on no zone and outside the menu bar, no button held.
-        x = 320;
-        y = 100;
+        x = RestingPointerX;
+        y = RestingPointerY;
         buttons = 0;
         return;
     }

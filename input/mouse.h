@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Where the mouse driver puts the pointer at a reset, the middle of the screen, and where the
+// program takes it to be when there is no driver.
+inline constexpr int RestingPointerX = 320, RestingPointerY = 100;
+
 std::uint16_t MouseReset(); // the number of buttons
 void MouseShow();
 void MouseHide();

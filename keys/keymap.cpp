@@ -220,15 +220,6 @@ bool TypesText(PcKey key) {
     return info.Scan != 0 && info.Kind == KeyKind::Text;
 }
 
-PcKey UsKeyFor(char c) {
-    if (c == 0) return PcKey::None;
-    for (const KeyInfo& k : Keys) {
-        if (k.Kind == KeyKind::Text && (k.Plain == c || k.Shifted == c)) return k.Key;
-        if (k.Kind == KeyKind::Control && k.Char == static_cast<std::uint8_t>(c)) return k.Key;
-    }
-    return PcKey::None;
-}
-
 Keystroke PlainKeystroke(PcKey key) {
     const BiosKey k = TranslateKey(key, {});
     if (!k.Reported) return {0, 0};

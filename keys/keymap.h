@@ -128,10 +128,6 @@ struct KeyInfo {
 // The key table's row of a key.
 const KeyInfo& KeyInfoOf(PcKey key);
 
-// The key that types `c` on a US layout, with Shift or without ('\r' is Enter, '\b'
-// Backspace, '\x1b' Esc, '\t' Tab); None for a character no key types.
-PcKey UsKeyFor(char c);
-
 // What function 00h reports for the key pressed alone on a US layout: its scan code, and the
 // character it types unshifted (0 for the function and cursor keys). {0, 0} when nothing.
 Keystroke PlainKeystroke(PcKey key);

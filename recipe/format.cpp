@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "formula/entry.h"
 #include "formula/formula.h"
 #include "input/keycodes.h"
 #include "shell/graphics.h"
+#include "texts/utf8.h"
 
 namespace {
 struct NamedKey {
@@ -36,8 +38,6 @@ constexpr NamedKey KeyNames[] = {
     {"Backspace", {Scan::Backspace, Char::Backspace}},
 };
 
-constexpr std::size_t MaxFormulaLength = 35; // what the formula window takes
-
 bool SameKey(Keystroke a, Keystroke b) {
     return a.Scan == b.Scan && a.Char == b.Char;
 }
@@ -49,42 +49,6 @@ bool Typable(unsigned char c) {
 
 bool IsText(Keystroke k) {
     return Typable(k.Char) && SameKey(TypedKeystroke(static_cast<char>(k.Char)), k);
-}
-
-// A well-formed UTF-8 text: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool ValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int more;
-        std::uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(more) >= s.size()) return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += static_cast<std::size_t>(more) + 1;
-    }
-    return true;
 }
 
 // A decimal number of at most `digits` digits, no sign and no leading zero, in [lo, hi].
@@ -356,9 +320,7 @@ bool ParseRecipe(std::string_view text, Recipe& out, std::string& why) {
     }
     r.Formula = std::string(lines[formulaLine]);
     CompiledFormula compiled;
-    if (r.Formula.empty() || r.Formula.size() > MaxFormulaLength ||
-        r.Formula.find_first_of("{|}~") != std::string::npos ||
-        !CompileFormula(r.Formula, compiled)) {
+    if (!FormulaFieldTakes(r.Formula) || !CompileFormula(r.Formula, compiled)) {
         why = "line " + std::to_string(formulaLine + 1) +
               ": not a formula the program accepts (at most 35 characters)";
         return false;

@@ -1,6 +1,7 @@
 // The recorder: the hooks where the program takes its input, kept as the recipe's actions.
 #include "recipe/recorder.h"
 
+#include "dialogs/dialogs.h"
 #include "formula/formula.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
@@ -11,18 +12,6 @@
 RecorderRecord Recorder;
 
 namespace {
-// The Help window's area: the pointer outside it closes the window.
-constexpr int HelpLeft = 170, HelpTop = 50, HelpRight = 470, HelpBottom = 170;
-
-bool OutsideHelp(int x, int y) {
-    return x > HelpRight || x < HelpLeft || y < HelpTop || y > HelpBottom;
-}
-
-// Whether the command wait shows or hides the menu bar for a pointer on line y.
-bool Toggles(int y) {
-    const bool shown = ShellState.MenuShown;
-    return (y < 8 && !shown) || (y > 8 && shown);
-}
 
 // The step that lets the replay's button go. The replay takes it at a round of its own, where
 // the real program took none: it must not show or hide the menu bar. With the bar shown the
@@ -30,7 +19,7 @@ bool Toggles(int y) {
 // with the bar hidden, a pointer on the menu line would show it, and line 8 does nothing.
 RecipeStep Release() {
     const RecorderRecord& r = Recorder;
-    return MouseStep(r.X, !ShellState.MenuShown && r.Y < 8 ? 8 : r.Y, 0);
+    return MouseStep(r.X, !ShellState.MenuShown && r.Y < MenuBarLine ? MenuBarLine : r.Y, 0);
 }
 
 void Emit(const RecipeStep& step) {
@@ -59,9 +48,9 @@ void Emit(const RecipeStep& step) {
 // goes first. A window that reads the pointer before the keys sees the key first all the same.
 void EmitKey(Keystroke k) {
     const RecorderRecord& r = Recorder;
-    const int y = Mouse.Installed ? Mouse.Y : 100;
-    if (r.Running && Toggles(r.Y) && !Toggles(y))
-        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
+    const int y = Mouse.Installed ? Mouse.Y : RestingPointerY;
+    if (r.Running && MenuBarToggles(r.Y) && !MenuBarToggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : RestingPointerX, y, 0));
     Emit(KeyStep(k));
 }
 } // namespace
@@ -89,8 +78,8 @@ void RecordReplayed(const Recipe& recipe) {
     r.Steps = recipe.Steps;
     r.Actions = ActionCount(recipe);
     // What the replay's mouse driver holds after these steps: the last pointer they give.
-    r.X = 320;
-    r.Y = 100;
+    r.X = RestingPointerX;
+    r.Y = RestingPointerY;
     r.Buttons = 0;
     for (const RecipeStep& step : recipe.Steps)
         if (step.What == RecipeStep::Kind::Mouse) {
@@ -113,8 +102,8 @@ void RecordViewReset() {
     r.Texts = SelectedTexts();
     r.Steps.clear();
     r.Actions = 0;
-    r.X = 320;
-    r.Y = 100;
+    r.X = RestingPointerX;
+    r.Y = RestingPointerY;
     r.Buttons = 0;
     if (ScrollLockOn()) Emit(ScrollLockStep());
 }
@@ -141,9 +130,9 @@ void RecordFlush() {
     // After a frame (whose page carries no menu bar) or the Help window, the command wait
     // looks at the pointer again. Where the replay's pointer would show the bar and the real
     // one does not, the replay needs the real place before anything else happens.
-    const int y = Mouse.Installed ? Mouse.Y : 100;
-    if (r.Running && Toggles(r.Y) && !Toggles(y))
-        Emit(MouseStep(Mouse.Installed ? Mouse.X : 320, y, 0));
+    const int y = Mouse.Installed ? Mouse.Y : RestingPointerY;
+    if (r.Running && MenuBarToggles(r.Y) && !MenuBarToggles(y))
+        Emit(MouseStep(Mouse.Installed ? Mouse.X : RestingPointerX, y, 0));
 }
 
 void RecordScrollLockPress() {
@@ -161,7 +150,7 @@ void RecordCommandPointer(int x, int y, std::uint16_t buttons) {
     // replay where the real one does not. A button other than the left alone is no click.
     if (buttons == 1)
         Emit(MouseStep(x, y, 1));
-    else if (Toggles(y) || Toggles(r.Y))
+    else if (MenuBarToggles(y) || MenuBarToggles(r.Y))
         Emit(MouseStep(x, y, 0));
 }
 
@@ -170,7 +159,7 @@ void RecordHelpPointer(int x, int y) {
     // for a key, and the replay hands out its next action when the window asks: the move is
     // seen only at the next round, which a second step then fills, with where the pointer is
     // now, as the command wait reads it next.
-    if (!OutsideHelp(x, y)) return;
+    if (!OutsideHelpWindow(x, y)) return;
     Emit(MouseStep(x, y, 0));
     Emit(MouseStep(Mouse.X, Mouse.Y, 0));
 }

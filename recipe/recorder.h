@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input/keycodes.h"
+#include "input/mouse.h"
 #include "recipe/recipe.h"
 
 struct RecorderRecord {
@@ -24,7 +25,7 @@ struct RecorderRecord {
     std::vector<RecipeStep> Steps;
     std::size_t Actions = 0;
     // What the replay's mouse driver holds after the steps so far.
-    int X = 320, Y = 100;
+    int X = RestingPointerX, Y = RestingPointerY;
     std::uint16_t Buttons = 0;
     bool HeadSeen = false;          // the keystroke first in the buffer is already in the recipe
     bool FormulaWindowOpen = false; // the formula window reads a formula

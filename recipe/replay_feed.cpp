@@ -1,6 +1,7 @@
 // The replay feed: a recipe's actions handed to the program at its polls.
 #include "recipe/replay_feed.h"
 
+#include "formula/history.h"
 #include "input/keycodes.h"
 #include "input/mouse.h"
 #include "input/reports.h"
@@ -8,6 +9,8 @@
 #include "recipe/page_check.h"
 #include "recipe/recorder.h"
 #include "shell/graphics.h"
+#include "shell/shell.h"
+#include "texts/texts.h"
 
 namespace {
 void ApplyStep(const RecipeStep& s) {
@@ -33,14 +36,13 @@ ReplayFeed FeedOf(const Recipe& recipe) {
     feed.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
     feed.FormulaSteps = feed.Steps.size();
     feed.Steps.insert(feed.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
-    feed.Check = recipe.Check;
-    feed.Texts = recipe.Texts;
     feed.Replayed = recipe;
+    feed.FromRecipe = true;
     return feed;
 }
 
 bool FeedMatches(const ReplayFeed& feed) {
-    return PageCheck(VisualPageData()) == feed.Check;
+    return PageCheck(VisualPageData()) == feed.Replayed.Check;
 }
 
 bool FeedPoll(ReplayFeed& feed, PollKind kind) {
@@ -85,7 +87,41 @@ std::string FeedOutcome(const ReplayFeed& feed) {
     return FeedMatches(feed) ? "replayed" : "diverged";
 }
 
-std::string FeedFinished(const ReplayFeed& feed) {
-    if (!FeedStopped(feed) && FeedMatches(feed)) RecordReplayed(feed.Replayed);
-    return FeedOutcome(feed);
+void ReplayGiven(ReplaySession& session, const Recipe& recipe) {
+    session = ReplaySession{};
+    session.Feed = FeedOf(recipe);
+    session.Restarting = true;
+}
+
+bool ReplaySessionRestarting(const ReplaySession& session) {
+    return session.Restarting || (session.Running && Recorder.Ended);
+}
+
+bool ReplaySessionRestart(ReplaySession& session) {
+    if (!session.Restarting &&
+        !(session.Running && Recorder.Ended && FeedStopBeforeEnd(session.Feed)))
+        return false;
+    session.Restarting = false;
+    session.Running = true;
+    ResetProgramState();
+    SelectTexts(session.Feed.Replayed.Texts); // the recipe's, from now on
+    FormulaHistory.Kept = false;              // what the replay types is not the user's
+    return true;
+}
+
+bool ReplaySessionPoll(ReplaySession& session, PollKind kind, std::string& outcome) {
+    if (!session.Running) return false;
+    if (FeedPoll(session.Feed, kind)) return true;
+    ReplaySessionStop(session);
+    if (session.Feed.FromRecipe && !FeedStopped(session.Feed) && FeedMatches(session.Feed))
+        RecordReplayed(session.Feed.Replayed);
+    outcome = FeedOutcome(session.Feed);
+    return false;
+}
+
+bool ReplaySessionStop(ReplaySession& session) {
+    if (!session.Running) return false;
+    session.Running = false;
+    FormulaHistory.Kept = true;
+    return true;
 }

@@ -26,9 +26,8 @@ struct ReplayFeed {
     std::size_t Limit = std::numeric_limits<std::size_t>::max(); // the most it hands out
     std::size_t FormulaSteps = 0;                                // the formula's keys and Enter
     std::size_t StoppedBefore = 0; // the recipe's action (from 1) that ends the program
-    std::uint32_t Check = 0;       // the recipe's check of the page it ends on
-    TextLanguage Texts = TextLanguage::Russian; // the texts it names
-    Recipe Replayed;                            // the recipe fed
+    Recipe Replayed;               // the recipe fed: its check of the page it ends on, its texts
+    bool FromRecipe = false;       // Replayed holds it (not a test's script)
 };
 
 ReplayFeed FeedOf(const Recipe& recipe);
@@ -52,6 +51,31 @@ bool FeedStopped(const ReplayFeed& feed);
 // stopped before.
 std::string FeedOutcome(const ReplayFeed& feed);
 
-// At the end of a replay: its outcome (FeedOutcome); a replay that matched its check has the
-// recipe replayed as the recipe of what it shows (RecordReplayed).
-std::string FeedFinished(const ReplayFeed& feed);
+// A recipe's replay as every host runs it. Given a recipe, the program ends to start again;
+// started again, the feed answers the program's polls until it is used up or stopped. A
+// replay never ends the program: when an action of it does, the program starts again and the
+// feed stops before that action. What a replay types never enters the formula history.
+struct ReplaySession {
+    bool Restarting = false; // the program ends to start again for the replay
+    bool Running = false;
+    ReplayFeed Feed;
+};
+
+// A recipe given: the session starts over with it. The host then ends the program.
+void ReplayGiven(ReplaySession& session, const Recipe& recipe);
+
+// Whether the program, ending now, is to start again for the replay: one given, or one whose
+// action ended the program (Recorder.Ended).
+bool ReplaySessionRestarting(const ReplaySession& session);
+
+// After the program ended: true when it starts again for the replay, its state then as it
+// loads (ResetProgramState), the recipe's texts selected.
+bool ReplaySessionRestart(ReplaySession& session);
+
+// At a poll while the replay runs: true when it answered the poll. False when it is not
+// running, or has just ended, `outcome` then saying how (FeedOutcome; a replay that matched
+// its check has the recipe replayed as the recipe of what it shows, RecordReplayed).
+bool ReplaySessionPoll(ReplaySession& session, PollKind kind, std::string& outcome);
+
+// Esc, or the window closed: the replay stops where it is; false when none was running.
+bool ReplaySessionStop(ReplaySession& session);

@@ -145,10 +145,7 @@ Outcome MouseCommand() {
     std::uint16_t x, y, buttons;
     MouseGetState(x, y, buttons);
     RecordCommandPointer(x, y, buttons);
-    if (y < 8 && !ShellState.MenuShown)
-        ToggleMenuBar();
-    else if (y > 8 && ShellState.MenuShown)
-        ToggleMenuBar();
+    if (MenuBarToggles(y)) ToggleMenuBar();
     if (buttons != 1) return Outcome::KeepWaiting;
     const Outcome zone = ZoneCommand(x, y);
     if (zone != Outcome::KeepWaiting) return zone;

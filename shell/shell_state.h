@@ -15,3 +15,10 @@ struct ShellStateRecord {
     std::int16_t ActivePage = 0;
 };
 extern ShellStateRecord ShellState;
+
+// The menu bar's line rule of the command wait: the pointer above line 8 shows the bar, below
+// it hides the bar, and on line 8 it does neither.
+inline constexpr int MenuBarLine = 8;
+inline bool MenuBarToggles(int y) {
+    return (y < MenuBarLine && !ShellState.MenuShown) || (y > MenuBarLine && ShellState.MenuShown);
+}

@@ -196,7 +196,7 @@ TEST_F(HelpTest, DrawsTitleAndTwelveLines) {
 TEST_F(HelpTest, ExhaustedHeapForTheWindowEndsWithCode203) {
     auto script = WithFormula("x");
     Add(script, Key(Scan::F1));
-    Scripted.Feed.Steps = script;
+    SetScript(script);
     Heap.Available = 6000; // enough for the menu bitmap, not for the window
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(""), 203);

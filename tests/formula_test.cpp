@@ -231,7 +231,7 @@ TEST(EvaluateFormula, FastEvaluatorEqualsTheReductionBitForBit) {
         ++formulas;
         InstallFormula(f);
         RowEvaluator rows;
-        rows.Prepare(xs.data(), static_cast<int>(xs.size()));
+        rows.Prepare(Plan, xs.data(), static_cast<int>(xs.size()));
         for (double z : points) {
             rows.Evaluate(z, row.data());
             for (std::size_t k = 0; k < xs.size(); ++k) {
@@ -264,7 +264,7 @@ TEST(EvaluateFormula, RowsEqualTheReductionAlongAMeshRow) {
             for (const auto along : {RowEvaluator::Along::X, RowEvaluator::Along::Z}) {
                 const bool alongX = along == RowEvaluator::Along::X;
                 RowEvaluator rows;
-                rows.Prepare(run.data(), n, along);
+                rows.Prepare(Plan, run.data(), n, along);
                 std::vector<double> whole(n), parts(n);
                 RowScratch scratch;
                 for (double fixed : {-10.0, 0.0, 3.25}) {

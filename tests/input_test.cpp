@@ -35,12 +35,12 @@ TEST_F(InputTest, KeyPressedKeepsTheKeystrokeAndFlushDropsAll) {
     for (int i = 0; i < 3; ++i) BiosStoreKey({0x1E, 'a'});
     FlushKeyboard();
     EXPECT_EQ(BiosKeysWaiting(), 0);
-    FlushKeyboard();                   // returns at once on an empty buffer
-    EXPECT_EQ(Scripted.Feed.Next, 0u); // and takes nothing from the script
+    FlushKeyboard();                           // returns at once on an empty buffer
+    EXPECT_EQ(Scripted.Session.Feed.Next, 0u); // and takes nothing from the script
 }
 
 TEST_F(InputTest, ReadWaitsForTheNextKeystroke) {
-    Scripted.Feed.Steps = {MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')};
+    SetScript({MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')});
     Mouse.Installed = true;
     EXPECT_EQ(ReadKeyChar(), 'a');
     EXPECT_TRUE(ScrollLockOn()); // the flag changed though no keystroke came
@@ -78,7 +78,7 @@ TEST_F(InputTest, HideAndShowNest) {
 
 TEST_F(InputTest, MouseStateReportsTheWholeButtonWord) {
     MouseReset();
-    Scripted.Feed.Steps = {MouseAt(100, 50, 3)};
+    SetScript({MouseAt(100, 50, 3)});
     KeyPressed(); // the program polls: the next script step arrives
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
@@ -97,7 +97,7 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseShow();
     MouseHide();
     MouseMoveTo(10, 10);
-    Scripted.Feed.Steps = {MouseAt(5, 3, 1)};
+    SetScript({MouseAt(5, 3, 1)});
     KeyPressed();
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
@@ -256,27 +256,42 @@ TEST(KeyMap, AltDigitsCtrlPunctuationAndCtrlKeypadOperators) {
     }
 }
 
-// The scripted keystrokes come from the key table: each character a US keyboard types has one
-// key, whose scan code is the one a real host reports for that key with Shift or without.
+// The one typing layout of scripts and replays (TypedKeystroke) agrees with the key table:
+// each character a US keyboard types has one key, whose scan code is the one a real host
+// reports for that key with Shift or without.
 TEST(KeyMap, EveryUsCharacterHasOneKeyAndItsRealScanCode) {
-    for (int c = 0x20; c < 0x7F; ++c) {
-        const PcKey key = UsKeyFor(static_cast<char>(c));
-        ASSERT_TRUE(TypesText(key)) << c;
-        const Keystroke k = TypedKeystroke(static_cast<char>(c));
-        EXPECT_EQ(k.Char, c);
-        const bool shifted = KeyInfoOf(key).Plain != c;
-        EXPECT_EQ(k.Scan, TranslateKey(key, Mods(shifted)).Key.Scan) << c;
+    // The first key of the table that types c, and whether with Shift; None when no key does.
+    auto keyFor = [](char c, bool& shifted) {
+        PcKey found = PcKey::None;
         int keys = 0;
         for (int i = 0; i < PcKeyCount; ++i) {
             const KeyInfo& info = KeyInfoOf(static_cast<PcKey>(i));
-            keys += info.Kind == KeyKind::Text && (info.Plain == c || info.Shifted == c);
+            const bool text = info.Kind == KeyKind::Text && (info.Plain == c || info.Shifted == c);
+            const bool control =
+                info.Kind == KeyKind::Control && info.Char == static_cast<std::uint8_t>(c);
+            if (!text && !control) continue;
+            keys += text;
+            if (found == PcKey::None) {
+                found = static_cast<PcKey>(i);
+                shifted = text && info.Plain != c;
+            }
         }
-        EXPECT_EQ(keys, 1) << c;
+        EXPECT_LE(keys, 1) << int(c); // a character of one key (Enter is on two: the first)
+        return found;
+    };
+    for (const int c : [] {
+             std::vector<int> all{'\r', '\b', '\x1b', '\t'};
+             for (int c = 0x20; c < 0x7F; ++c) all.push_back(c);
+             return all;
+         }()) {
+        bool shifted = false;
+        const PcKey key = keyFor(static_cast<char>(c), shifted);
+        ASSERT_NE(key, PcKey::None) << c;
+        const Keystroke k = TypedKeystroke(static_cast<char>(c));
+        EXPECT_EQ(k.Char, c);
+        EXPECT_EQ(k.Scan, TranslateKey(key, Mods(shifted)).Key.Scan) << c;
     }
-    for (const char c : {'\r', '\b', '\x1b', '\t'})
-        EXPECT_EQ(TypedKeystroke(c).Scan, TranslateKey(UsKeyFor(c), Mods()).Key.Scan) << int(c);
     EXPECT_EQ(TypedKeystroke('\x80').Scan, 0); // no key: the character alone
-    EXPECT_EQ(UsKeyFor(0), PcKey::None);
 }
 
 // The renderer's key words, as its manual lists them: what each puts in the BIOS buffer.

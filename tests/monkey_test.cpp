@@ -92,7 +92,7 @@ TEST_F(Monkey, RandomInputKeepsEveryPromise) {
         script.insert(script.end(), all.begin() + static_cast<std::ptrdiff_t>(next), all.end());
         const int code = RunScript(script);
         ++runs;
-        next += Scripted.Feed.Next > 14 ? Scripted.Feed.Next - 14 : 1;
+        next += Scripted.Session.Feed.Next > 14 ? Scripted.Session.Feed.Next - 14 : 1;
         frames += Scripted.FlipCount;
         CheckEndOfRun(code);
     }

@@ -282,8 +282,7 @@ TEST_F(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
     EXPECT_EQ(WriteRecipe(*own), canonical);
     EXPECT_EQ(Scripted.History, "");
     // After the replay the formulas typed are kept again.
-    Scripted.Feed = ReplayFeed{};
-    Scripted.Feed.Steps = Type("x\r");
+    SetScript(Type("x\r"));
     RunProgram("");
     EXPECT_EQ(Scripted.History, "x\n");
 }

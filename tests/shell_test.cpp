@@ -240,7 +240,8 @@ TEST_F(ShellTest, KeysAndClicksMadeWhileAFrameIsDrawnHaveNoEffect) {
         static std::size_t steps;
         steps = last;
         Scripted.WatchDrawing = [] {
-            if (injected || Scripted.Feed.Next != steps) return; // not yet in the second frame
+            if (injected || Scripted.Session.Feed.Next != steps)
+                return; // not yet in the second frame
             injected = true;
             if (click)
                 ++Scripted.Clicks;

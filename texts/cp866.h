@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "texts/utf8.h"
+
 // Unicode code point of every code page 866 byte. Bytes 1..31 and 127 are the glyphs the
 // PC shows for them (smileys, arrows, the house).
 inline constexpr std::array<char32_t, 256> Cp866ToUnicode = [] {
@@ -39,23 +41,6 @@ constexpr int UnicodeToCp866(char32_t cp) {
     for (int i = 128; i < 256; ++i)
         if (Cp866ToUnicode[i] == cp) return i;
     return -1;
-}
-
-// Decodes one UTF-8 sequence starting at s[i]; advances i. Malformed input yields U+FFFD.
-constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i++]);
-    if (b < 0x80) return b;
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size()) return 0xFFFD;
-        const auto c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (c & 0x3F);
-        ++i;
-    }
-    return cp;
 }
 
 // A text written in the sources as UTF-8 and kept as code page 866 bytes. A character that

@@ -130,7 +130,7 @@ int Animate(int argc, char** argv) {
     Scripted.Watch = LookForFrames;
     RunScript(script);
     if (!FinishAnimation(why)) return Fail(1, why);
-    if (Scripted.Feed.Next < script.size())
+    if (Scripted.Session.Feed.Next < script.size())
         return Fail(5, "actions left over after the program ended");
     if (!CurrentRecipe()) return Fail(4, "the formula was refused: no picture was drawn");
     return 0;
@@ -144,7 +144,7 @@ int RecordRecipe(int argc, char** argv) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     RunScript(script);
-    if (Scripted.Feed.Next < script.size())
+    if (Scripted.Session.Feed.Next < script.size())
         return Fail(5, "actions left over after the program ended");
     if (Recorder.Ended && Recorder.Running)
         return Fail(ActionsLeftOver, "the last action ends the program, which leaves no view: no "

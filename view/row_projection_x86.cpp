@@ -104,8 +104,20 @@ struct PackTable {
 };
 constexpr PackTable Packing;
 
-// The rounded sums of the points at .. at + 3, and the bits of those in range.
-template <bool AlongX>
+// The sums a conversion rounds in range give the plain form's integers; a sum out of range (or
+// not a number) converts to one of these, which the plain form skips. Where none of them can
+// land inside the screen for the row's offsets, the screen test alone says it all.
+constexpr std::uint32_t OutOfRangeConversions[] = {0x80000000u, 0x80000001u, 0x7fffffffu};
+
+bool OutOfRangeStaysOff(const RowProjection& p) {
+    for (const std::uint32_t r : OutOfRangeConversions)
+        if (r + p.OffX - p.Low < p.InnerX || p.BaseY - r - p.Low < p.InnerY) return false;
+    return true;
+}
+
+// The rounded sums of the points at .. at + 3, and the bits of those in range (all four when
+// the range is not tested).
+template <bool AlongX, bool RangeTest>
 [[gnu::always_inline, gnu::target("avx2")]] inline int
 Sums4(const RowProjection& p, int at, const double* y, const double* hRunning,
       const double* vRunning, __m128i& rx, __m128i& ry) {
@@ -117,29 +129,30 @@ Sums4(const RowProjection& p, int at, const double* y, const double* hRunning,
     __m256d th, tv;
     RowSums<AlongX>(th, tv, _mm256_loadu_pd(y + at), _mm256_loadu_pd(hRunning + at),
                     _mm256_loadu_pd(vRunning + at), zoom, yMin, hy, vy, hFixed, vFixed);
-    const __m256d valid =
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(th, absMask), limit, _CMP_LE_OQ),
-                      _mm256_cmp_pd(_mm256_and_pd(tv, absMask), limit, _CMP_LE_OQ));
     // Converted in the default rounding mode, to nearest with ties to even: for the sums in
     // range the same integers as the plain form's rounding.
     rx = _mm256_cvtpd_epi32(th);
     ry = _mm256_cvtpd_epi32(tv);
+    if constexpr (!RangeTest) return 15;
+    const __m256d valid =
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(th, absMask), limit, _CMP_LE_OQ),
+                      _mm256_cmp_pd(_mm256_and_pd(tv, absMask), limit, _CMP_LE_OQ));
     return _mm256_movemask_pd(valid);
 }
 
-// Eight points at a time, as two halves of four.
-template <bool AlongX>
+// Eight points at a time, as two halves of four; the range tested only where an out-of-range
+// conversion could land on the screen.
+template <bool AlongX, bool RangeTest>
 [[gnu::noinline, gnu::target("avx2,popcnt")]] void
-ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunning,
-            const double* vRunning, std::uint8_t* page) {
+ProjectAvx2Rows(const RowProjection& p, int n, const double* y, const double* hRunning,
+                const double* vRunning, std::uint8_t* page) {
     // sx - Low and sy - Low with the top bit flipped, so that the unsigned comparisons of the
-    // plain form become signed ones; and sy * 640 + sx as one sum.
+    // plain form become signed ones; and sy * 640 + sx as one sum, the product as shifts.
     const __m256i xBias = _mm256_set1_epi32(static_cast<int>((p.OffX - p.Low) ^ 0x80000000u));
     const __m256i yBias = _mm256_set1_epi32(static_cast<int>((p.BaseY - p.Low) ^ 0x80000000u));
     const __m256i innerX = _mm256_set1_epi32(static_cast<int>(p.InnerX ^ 0x80000000u));
     const __m256i innerY = _mm256_set1_epi32(static_cast<int>(p.InnerY ^ 0x80000000u));
     const __m256i base = _mm256_set1_epi32(static_cast<int>(p.BaseY * ScreenWidth + p.OffX));
-    const __m256i width = _mm256_set1_epi32(ScreenWidth);
     std::int32_t list[IndexBlock + 8];
     int i = 0;
     while (i + 8 <= n) {
@@ -147,15 +160,17 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunni
         int count = 0;
         for (; i < end; i += 8) {
             __m128i rx0, ry0, rx1, ry1;
-            const int valid = Sums4<AlongX>(p, i, y, hRunning, vRunning, rx0, ry0) |
-                              Sums4<AlongX>(p, i + 4, y, hRunning, vRunning, rx1, ry1) << 4;
+            const int valid = Sums4<AlongX, RangeTest>(p, i, y, hRunning, vRunning, rx0, ry0) |
+                              Sums4<AlongX, RangeTest>(p, i + 4, y, hRunning, vRunning, rx1, ry1)
+                                  << 4;
             const __m256i rx = _mm256_set_m128i(rx1, rx0), ry = _mm256_set_m128i(ry1, ry0);
             const __m256i inX = _mm256_cmpgt_epi32(innerX, _mm256_add_epi32(rx, xBias));
             const __m256i inY = _mm256_cmpgt_epi32(innerY, _mm256_sub_epi32(yBias, ry));
             const int mask =
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(inX, inY))) & valid;
-            const __m256i index =
-                _mm256_sub_epi32(_mm256_add_epi32(base, rx), _mm256_mullo_epi32(ry, width));
+            const __m256i index = _mm256_sub_epi32(
+                _mm256_add_epi32(base, rx),
+                _mm256_add_epi32(_mm256_slli_epi32(ry, 9), _mm256_slli_epi32(ry, 7)));
             if (mask == 255) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(list + count), index);
                 count += 8;
@@ -172,15 +187,13 @@ ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunni
     ProjectPoints<AlongX>(p, i, n, y, hRunning, vRunning, page);
 }
 
-// The sums a conversion rounds in range give the plain form's integers; a sum out of range (or
-// not a number) converts to one of these, which the plain form skips. Where none of them can
-// land inside the screen for the row's offsets, the screen test alone says it all.
-constexpr std::uint32_t OutOfRangeConversions[] = {0x80000000u, 0x80000001u, 0x7fffffffu};
-
-bool OutOfRangeStaysOff(const RowProjection& p) {
-    for (const std::uint32_t r : OutOfRangeConversions)
-        if (r + p.OffX - p.Low < p.InnerX || p.BaseY - r - p.Low < p.InnerY) return false;
-    return true;
+template <bool AlongX>
+void ProjectAvx2(const RowProjection& p, int n, const double* y, const double* hRunning,
+                 const double* vRunning, std::uint8_t* page) {
+    if (OutOfRangeStaysOff(p))
+        ProjectAvx2Rows<AlongX, false>(p, n, y, hRunning, vRunning, page);
+    else
+        ProjectAvx2Rows<AlongX, true>(p, n, y, hRunning, vRunning, page);
 }
 
 // Eight points at a time in the lanes of AVX-512: the screen test in mask registers, a dot on

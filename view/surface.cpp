@@ -17,17 +17,27 @@ SurfacePathsRecord SurfacePaths;
 
 namespace {
 constexpr std::uint8_t SurfaceColour = 15;
+constexpr std::size_t PagePixels = std::size_t{ScreenWidth} * ScreenHeight;
 // A part of a row takes about this long, so that the host hears from the drawing often
 // enough for the window to keep answering whatever the formula costs.
 constexpr double PartNanoseconds = 10e6;
 constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
-// In the web page a point costs two to three times what it costs natively, so a helper pays
-// back at a smaller estimate (measured by tests/web/frame_time.cjs --isolated).
+// What a point costs past its formula: its projection and its dot, in the units of PointCost.
+constexpr double ProjectionCost = 3;
+// Natively a helper costs more CPU time in a whole run of the renderer than the frames' turns
+// show (tools/thread-cost.py): below about 3 ms (2.7 M points of sin x * cos z) a frame stays
+// on one thread, bigger ones take a helper for about every 8 million of the estimate and at
+// most four threads (past four, each thread slows so much that the run spent more than 1.3
+// times the one-thread CPU time). In the web page a point costs two to three times what it
+// costs natively, so a helper pays back at a smaller estimate (measured by
+// tests/web/frame_time.cjs --isolated).
 #if defined(__EMSCRIPTEN__)
 constexpr double ThreadNanoseconds = 0.4e6;
+constexpr int MostFrameThreads = MostPoolThreads;
 #else
-constexpr double ThreadNanoseconds = 1.6e6;
+constexpr double ThreadNanoseconds = 8e6;
+constexpr int MostFrameThreads = 4;
 #endif
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
@@ -74,20 +84,27 @@ void PrepareFamily(Family& f, bool alongX, double runningStep, double fixedStep)
         f.HRunning[i] = t.H;
         f.VRunning[i] = t.V;
     }
-    f.Rows.Prepare(f.Running.data(), n, alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
+    f.Rows.Prepare(Plan, f.Running.data(), n,
+                   alongX ? RowEvaluator::Along::X : RowEvaluator::Along::Z);
     f.Project = RowKernel(alongX, SurfacePaths.Projection);
 }
 
-// What one drawing thread needs for itself.
+// What one drawing thread needs for itself. A helper puts its dots on a page of its own, which
+// is merged into the frame's page once the frame is drawn: threads putting dots on one page
+// take its cache lines from each other at every store.
 struct DrawerScratch {
     RowScratch Rows;
     std::vector<double> Y;
+    std::vector<std::uint8_t> Page; // a helper's: SurfaceColour where it put a dot, else 0
+    bool Dirty = false;             // Page holds dots not merged yet
 };
 
 struct SurfaceFrame {
     Family Families[2];
-    long long Items; // both families
-    int Spread;      // threads that share the items (1: in their order)
+    long long Items;  // both families
+    long long Points; // both families
+    int PartPoints;   // points of a part of a row, at most
+    int Spread;       // threads that share the items (1: in their order)
     std::uint8_t* Page;
 };
 
@@ -124,6 +141,11 @@ void DrawItem(long long item, int worker) {
     const SurfaceFrame& frame = Frame;
     item = SpreadItem(item, frame.Items, frame.Spread);
     DrawerScratch& s = Scratch[static_cast<std::size_t>(worker)];
+    std::uint8_t* page = frame.Page;
+    if (worker > 0) {
+        page = s.Page.data();
+        s.Dirty = true;
+    }
     const Family* f = &frame.Families[0];
     if (item >= f->Items) {
         item -= f->Items;
@@ -134,7 +156,7 @@ void DrawItem(long long item, int worker) {
         const int row = static_cast<int>(item / f->Parts);
         const int part = static_cast<int>(item % f->Parts);
         const int first = part * f->PartPoints, count = std::min(f->PartPoints, n - first);
-        DrawPoints(*f, s, row, first, count, frame.Page);
+        DrawPoints(*f, s, row, first, count, page);
         return;
     }
     const int part = static_cast<int>(item / f->Groups);
@@ -144,8 +166,7 @@ void DrawItem(long long item, int worker) {
     const int rowEnd = std::min(rowFirst + f->RowsPerItem, static_cast<int>(f->Fixed.size()));
     for (int block = first; block < end; block += RowEvaluator::BlockPoints) {
         const int count = std::min(RowEvaluator::BlockPoints, end - block);
-        for (int row = rowFirst; row < rowEnd; ++row)
-            DrawPoints(*f, s, row, block, count, frame.Page);
+        for (int row = rowFirst; row < rowEnd; ++row) DrawPoints(*f, s, row, block, count, page);
     }
 }
 
@@ -160,31 +181,40 @@ int ThreadsFor(const SurfaceFrame& frame) {
             nanoseconds += static_cast<double>(f.Running.size()) *
                            static_cast<double>(f.Fixed.size()) *
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
-                            f.Rows.RunningCost() / f.RowsPerItem + 3);
-    const int offered = SurfaceThreadsOffered();
+                            f.Rows.RunningCost() / f.RowsPerItem + ProjectionCost);
+    const int offered = std::min(SurfaceThreadsOffered(), MostFrameThreads);
     return static_cast<int>(
         std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
 }
-} // namespace
 
-int SurfaceThreadsOffered() {
-    return PoolThreadsOffered();
+// The helpers' dots into the frame's page (none when `to` is null), and their pages cleared. A
+// frame given up (the host ended the program from a drawing tick) leaves them to the next
+// frame, which clears them first.
+void MergeHelpersPages(std::uint8_t* __restrict to) {
+    for (std::size_t t = 1; t < Scratch.size(); ++t) {
+        DrawerScratch& s = Scratch[t];
+        if (!s.Dirty) continue;
+        const std::uint8_t* __restrict from = s.Page.data();
+        if (to)
+            for (std::size_t i = 0; i < PagePixels; ++i) to[i] = from[i] ? SurfaceColour : to[i];
+        std::fill(s.Page.begin(), s.Page.end(), 0);
+        s.Dirty = false;
+    }
 }
 
-void DrawSurface() {
-    GraphRequireOpen();
-    SurfacePoints = 0;
-    SurfaceFrame& frame = Frame;
+// The frame cut into items: both families prepared, their rows in parts of a bounded time
+// (SurfacePaths.PartPoints points, when set), rows too long to keep their running part swept
+// in groups.
+void PlanFrame(SurfaceFrame& frame) {
     // Lines of constant x, dotted along z; then lines of constant z, dotted along x.
     PrepareFamily(frame.Families[0], false, Settings.LineStep, Settings.GridStep);
     PrepareFamily(frame.Families[1], true, Settings.LineStep, Settings.GridStep);
-    // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     double cost = 1;
     long long points = 0;
     int longest = 0;
     for (const Family& f : frame.Families) {
         if (f.Fixed.empty() || f.Running.empty()) continue;
-        cost = std::max(cost, f.Rows.PointCost() + 3); // and the projection
+        cost = std::max(cost, f.Rows.PointCost() + ProjectionCost);
         longest = std::max(longest, static_cast<int>(f.Running.size()));
         points += static_cast<long long>(f.Running.size()) * static_cast<long long>(f.Fixed.size());
     }
@@ -206,7 +236,7 @@ void DrawSurface() {
         if (f.Swept) {
             // An item of about the time of a part of a row: the points of as many whole blocks
             // as it takes for all the rows, or for as many rows as fit.
-            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + 3);
+            const double itemPoints = PartNanoseconds / (f.Rows.PointCost() + ProjectionCost);
             constexpr int block = RowEvaluator::BlockPoints;
             if (SurfacePaths.PartPoints <= 0) {
                 const double blocks = std::ceil(itemPoints / rows / block);
@@ -222,19 +252,37 @@ void DrawSurface() {
         f.Items = static_cast<long long>(f.Parts) * static_cast<long long>(f.Groups);
         frame.Items += f.Items;
     }
+    frame.Points = points;
+    frame.PartPoints = part;
+}
+} // namespace
+
+int SurfaceThreadsOffered() {
+    return PoolThreadsOffered();
+}
+
+void DrawSurface() {
+    GraphRequireOpen();
+    SurfacePoints = 0;
+    SurfaceFrame& frame = Frame;
+    MergeHelpersPages(nullptr);
+    PlanFrame(frame);
     frame.Page = ActivePageData().data();
-    const int threads = points < SurfacePaths.ThreadedFrom ? 1
-                        : SurfacePaths.Threads > 0         ? SurfacePaths.Threads
-                                                           : ThreadsFor(frame);
+    const int threads = frame.Points < SurfacePaths.ThreadedFrom ? 1
+                        : SurfacePaths.Threads > 0               ? SurfacePaths.Threads
+                                                                 : ThreadsFor(frame);
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
-        Scratch[t].Y.resize(std::max(part, RowEvaluator::BlockPoints));
+        Scratch[t].Y.resize(std::max(frame.PartPoints, RowEvaluator::BlockPoints));
         // Sizes the row scratch before any thread uses it, so that no helper allocates.
         for (const Family& f : frame.Families)
             if (f.Items) f.Rows.StartRow(Scratch[t].Rows, 0);
     }
+    for (int t = 1; t < threads; ++t) Scratch[t].Page.resize(PagePixels);
     frame.Spread = threads;
+    // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     RunParts(frame.Items, threads, DrawItem);
-    SurfacePoints = points;
+    MergeHelpersPages(frame.Page);
+    SurfacePoints = frame.Points;
     MarkActivePageChanged();
 }

@@ -27,8 +27,9 @@ void HostPoll(PollKind kind) {
     }
     // The program may look once more at what the last step left (a pointer that moved out of
     // a window, say) before the run ends; a program that waits for a key ends it at once.
-    if (FeedPoll(Scripted.Feed, kind)) {
-        if (Scripted.Feed.UsedUp) Scripted.ScriptUsedUp = true;
+    std::string outcome;
+    if (ReplaySessionPoll(Scripted.Session, kind, outcome)) {
+        if (Scripted.Session.Feed.UsedUp) Scripted.ScriptUsedUp = true;
         return;
     }
     Scripted.ScriptUsedUp = true;
@@ -73,9 +74,14 @@ void ResetProgramAndHost() {
     Scripted = ScriptedHostState{};
 }
 
+void SetScript(const std::vector<ScriptStep>& script) {
+    Scripted.Session = ReplaySession{};
+    Scripted.Session.Running = true;
+    Scripted.Session.Feed.Steps = script;
+}
+
 int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine) {
-    Scripted.Feed = ReplayFeed{};
-    Scripted.Feed.Steps = script;
+    SetScript(script);
     return RunProgram(commandLine);
 }
 

@@ -21,7 +21,8 @@
 using ScriptStep = RecipeStep;
 
 struct ScriptedHostState {
-    ReplayFeed Feed; // the script: Feed.Steps, the next one Feed.Next
+    // The script, handed out as a replay is: Session.Feed.Steps, the next one Session.Feed.Next.
+    ReplaySession Session{.Running = true}; // an empty script until one is set
     bool DisplayAvailable = true;
     std::uint16_t MouseButtonsReported = 3; // what a mouse reset reports; 0: no driver
     int MouseResets = 0;
@@ -51,6 +52,9 @@ extern ScriptedHostState Scripted;
 // The program as when it loads (ResetProgramState), and this host as it starts: no script,
 // no pictures, the defaults above.
 void ResetProgramAndHost();
+
+// The script handed out from now on, from its first step.
+void SetScript(const std::vector<ScriptStep>& script);
 
 // Runs the whole program with a script; returns the exit code.
 int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine = "");

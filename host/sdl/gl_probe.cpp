@@ -1,8 +1,10 @@
-// The GL probe: a short-lived child asks whether the display's GL is a GPU's, answering in a pipe.
+// The GL probe: a short-lived child asks whether the display's GL is a GPU's, answering in a pipe
+// that the window reads at its polls.
 #include "host/sdl/gl_probe.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
 #include <signal.h>
@@ -10,12 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "host/sdl/quit_signal.h"
-
 namespace {
 // The longest wait for the child's answer; a GL that takes longer is not worth waiting for.
-constexpr int AnswerMs = 10000;
-constexpr int SliceMs = 100;
+constexpr std::uint64_t AnswerMs = 10000;
 
 // In the child: the answer byte for what the display's GL is.
 char Answer() {
@@ -49,7 +48,7 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
     return false;
 }
 
-GlKind ProbeGlInChild() {
+GlKind StartGlProbe(GlProbe& probe, std::uint64_t now) {
     int fds[2];
     if (pipe(fds) != 0) return GlKind::Unknown;
     const pid_t parent = getpid();
@@ -72,20 +71,22 @@ GlKind ProbeGlInChild() {
         _exit(0);
     }
     close(fds[1]);
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    probe = {child, fds[0], now + AnswerMs};
+    return GlKind::Asking;
+}
+
+GlKind TakeGlAnswer(GlProbe& probe, std::uint64_t now) {
+    if (probe.Child < 0) return GlKind::Unknown;
+    pollfd p{probe.Pipe, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready == 0 && now < probe.Until) return GlKind::Asking;
+    if (ready < 0 && errno == EINTR) return GlKind::Asking;
     char answer = 0;
-    for (int waited = 0; waited < AnswerMs && !QuitSignalled;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, SliceMs);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
-            if (read(fds[0], &answer, 1) != 1) answer = 'S'; // it died on the way: GL is broken
-            break;
-        }
-        if (ready == 0) waited += SliceMs;
-    }
-    close(fds[0]);
-    EndChild(child);
-    if (QuitSignalled) return GlKind::Software; // ending: the cheapest window will do
+    if (ready > 0 && read(probe.Pipe, &answer, 1) != 1) answer = 'S'; // it died: GL is broken
+    close(probe.Pipe);
+    EndChild(probe.Child);
+    probe = {};
     // No answer in time: a GL that hangs is not one to use.
     return answer == 'G' ? GlKind::Gpu : answer == '?' ? GlKind::Unknown : GlKind::Software;
 }

@@ -6,6 +6,7 @@
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
+#include "host/title.h"
 #include "input/reports.h"
 #include "shell/host.h"
 
@@ -15,6 +16,8 @@ constexpr std::uint64_t TickMs = 10;
 constexpr int NoWait = 0;
 // A wait until the next event, however long.
 constexpr int UntilAnEvent = -1;
+// How often the GL child's answer is looked for while the program waits.
+constexpr std::uint64_t AnswerCheckMs = 20;
 
 // The window has lost the keyboard: a button held meanwhile may be let go where the window
 // never hears of it, so every button counts as released.
@@ -72,13 +75,15 @@ bool ButtonWordWillChange() {
 
 // How long the program may sleep while it waits: until the next thing that is timed (the page
 // left to show at the next frame time, the held button's next repeat while the program reads
-// the mouse, the end of the title's message), or until an event when nothing is.
+// the mouse, the end of the title's message, the GL child's answer), or until an event when
+// nothing is.
 int IdleWait(std::uint64_t now, bool deferred, bool mouseRead) {
     std::uint64_t until = UINT64_MAX;
     if (deferred) until = now + Host.FrameMs;
     if (mouseRead && Host.Buttons.Left.Down)
         until = std::min(until, std::max(Host.Buttons.Left.RepeatAt, now));
     if (now < Host.NoteUntil) until = std::min(until, Host.NoteUntil);
+    if (Host.Gl == GlKind::Asking) until = std::min(until, now + AnswerCheckMs);
     if (until == UINT64_MAX) return UntilAnEvent;
     return static_cast<int>(std::clamp<std::uint64_t>(until - now, 1, 1u << 30));
 }
@@ -99,6 +104,8 @@ void HostPoll(PollKind kind) {
         Host.TextWanted = kind == PollKind::KeyWait;
     HandleEvents(NoWait);
     const std::uint64_t now = SDL_GetTicks64();
+    Host.PolledAt = now;
+    Host.Drawing = false; // the frame, if there was one, is done
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;
     QuitIfAsked();
     if (kind == PollKind::Flush) {
@@ -130,6 +137,7 @@ void HostPoll(PollKind kind) {
         }
     }
     Host.LastTick = now;
+    Host.PolledAt = SDL_GetTicks64(); // after the wait
 }
 
 void HostDrawingTick() {
@@ -137,6 +145,7 @@ void HostDrawingTick() {
     const std::uint64_t now = SDL_GetTicks64();
     if (now - Host.LastTick < TickMs) return;
     Host.LastTick = now;
+    Host.Drawing = now - Host.PolledAt >= DrawingNoteMs;
     HandleEvents(NoWait);
     ShowPageWhenOutdated(now);
     QuitIfAsked();

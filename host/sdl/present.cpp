@@ -113,7 +113,8 @@ PresentChoice PresentChoiceFromEnvironment() {
 }
 
 bool WindowWantsGl() {
-    if (Host.Choice == PresentChoice::Automatic) return Host.Gl != GlKind::Software;
+    if (Host.Choice == PresentChoice::Automatic)
+        return Host.Gl != GlKind::Software && Host.Gl != GlKind::Asking;
     return Host.Choice != PresentChoice::Surface;
 }
 
@@ -127,11 +128,12 @@ void DestroyRenderer() {
 
 // PLOT3D_PRESENT=renderer or =surface chooses one; otherwise a GPU renderer where there is one,
 // else the window surface, and SDL's software renderer last. Where the child has found no GPU,
-// GL is not tried again.
+// GL is not tried again; while it is still asking, the window surface shows the page.
 bool OpenPresentPath() {
     const PresentChoice choice = Host.Choice;
     if (choice == PresentChoice::Surface) return OpenSurface();
-    if (choice == PresentChoice::Automatic && Host.Gl == GlKind::Software)
+    if (choice == PresentChoice::Automatic &&
+        (Host.Gl == GlKind::Software || Host.Gl == GlKind::Asking))
         return OpenSurface() || OpenRenderer(SDL_RENDERER_SOFTWARE);
     if (OpenRenderer(0)) {
         if (choice == PresentChoice::Renderer || !RendererIsSoftware(Host.Renderer)) return true;
@@ -157,7 +159,22 @@ void OutputScale(double& sx, double& sy) {
     sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
 }
 
+void TakeInGlAnswer(std::uint64_t now) {
+    if (Host.Gl != GlKind::Asking) return;
+    Host.Gl = TakeGlAnswer(Host.Probe, now);
+    if (Host.Gl != GlKind::Gpu) return;
+    // SDL makes the window anew for GL, in the same place and with the same title.
+    DestroyRenderer();
+    if (!OpenRenderer(0) || RendererIsSoftware(Host.Renderer)) {
+        DestroyRenderer();
+        if (!OpenSurface()) OpenRenderer(SDL_RENDERER_SOFTWARE);
+    }
+    DressWindow();
+    Host.Shown.Stale = true;
+}
+
 Showing ShowPageWhenOutdated(std::uint64_t now) {
+    TakeInGlAnswer(now);
     UpdateTitle(now);
     if (!Host.Shown.Outdated()) return Showing::UpToDate;
     if (now - Host.LastPresent < Host.FrameMs) return Showing::Deferred;

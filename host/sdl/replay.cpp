@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "formula/history.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/keycodes.h"
@@ -23,9 +22,7 @@ constexpr std::uint64_t NoteMs = 2000;
 constexpr std::uint64_t TickMs = 10;
 
 struct DesktopReplay {
-    bool Restarting = false; // the program ends to start again for the replay
-    bool Running = false;
-    ReplayFeed Feed;
+    ReplaySession Session;
     std::uint64_t LastTick = 0;
 };
 DesktopReplay Replay;
@@ -37,10 +34,7 @@ void Note(const std::string& words) {
 
 // Ends the program in an orderly way, to start it again with the recipe.
 void StartReplay(const Recipe& recipe) {
-    DesktopReplay r;
-    r.Feed = FeedOf(recipe);
-    r.Restarting = true;
-    Replay = std::move(r);
+    ReplayGiven(Replay.Session, recipe);
     Host.QuitRequested = true;
 }
 
@@ -62,14 +56,6 @@ void TakeGiven(const std::string& bytes, GivenFrom from, const std::string& name
     }
 }
 
-void Finish() {
-    DesktopReplay& r = Replay;
-    r.Running = false;
-    FormulaHistory.Kept = true;
-    Note(FeedFinished(r.Feed));
-    Host.Shown.Stale = true;
-}
-
 // The window's events while a replay runs: it keeps answering, closing it ends the program,
 // Esc stops the replay; the rest of the input waits for the replay's end, and is dropped.
 void PumpEvents() {
@@ -82,21 +68,15 @@ void PumpEvents() {
             Host.Shown.Stale = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                Replay.Running = false;
-                FormulaHistory.Kept = true;
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ReplaySessionStop(Replay.Session))
                 Note("replay stopped");
-            }
             break;
         case SDL_DROPFILE: SDL_free(e.drop.file); break;
         default: break;
         }
     }
     ShowPageWhenOutdated(SDL_GetTicks64());
-    if (Host.QuitRequested || QuitSignalled) {
-        Replay.Running = false;
-        FormulaHistory.Kept = true;
-    }
+    if (Host.QuitRequested || QuitSignalled) ReplaySessionStop(Replay.Session);
     QuitIfAsked();
 }
 } // namespace
@@ -142,18 +122,20 @@ void DropRecipeFile(const char* path) {
 }
 
 bool ReplayPoll(PollKind kind) {
-    DesktopReplay& r = Replay;
-    if (!r.Running) return false;
+    if (!Replay.Session.Running) return false;
     PumpEvents();
-    if (!r.Running) return false;
-    if (FeedPoll(r.Feed, kind)) return true;
-    Finish();
+    std::string outcome;
+    if (ReplaySessionPoll(Replay.Session, kind, outcome)) return true;
+    if (!outcome.empty()) {
+        Note(outcome);
+        Host.Shown.Stale = true;
+    }
     return false;
 }
 
 bool ReplayDrawingTick() {
     DesktopReplay& r = Replay;
-    if (!r.Running) return false;
+    if (!r.Session.Running) return false;
     const std::uint64_t now = SDL_GetTicks64();
     if (now - r.LastTick >= TickMs) {
         r.LastTick = now;
@@ -162,27 +144,13 @@ bool ReplayDrawingTick() {
     return true;
 }
 
-namespace {
-// The program ended on an action of the replay: a recipe never ends the program that opens
-// it, which starts again to stop before that action.
-bool EndedInReplay() {
-    return Replay.Running && Recorder.Ended;
-}
-} // namespace
-
 bool RestartForReplay() {
-    DesktopReplay& r = Replay;
-    if (!r.Restarting && !(EndedInReplay() && FeedStopBeforeEnd(r.Feed))) return false;
-    r.Restarting = false;
-    r.Running = true;
-    ResetProgramState();
-    FormulaHistory.Kept = false; // what the replay types is not the user's
-    SelectTexts(r.Feed.Texts);   // the recipe's, from now on
+    if (!ReplaySessionRestart(Replay.Session)) return false;
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;
 }
 
 bool ReplayRestarting() {
-    return Replay.Restarting || EndedInReplay();
+    return ReplaySessionRestarting(Replay.Session);
 }

@@ -34,6 +34,7 @@ struct SdlHost {
     PresentPath Path = PresentPath::Renderer;
     PresentChoice Choice = PresentChoice::Automatic;
     GlKind Gl = GlKind::Unknown; // what the display's GL is, when it was asked
+    GlProbe Probe;               // the child asking it, while it does
     // The colours in the window surface's pixel format, and the format they were made for.
     std::array<std::uint32_t, 16> SurfacePalette{};
     std::uint32_t SurfaceBlack = 0;
@@ -54,6 +55,9 @@ struct SdlHost {
     std::uint64_t LastPresent = 0;
     std::uint64_t FrameMs = 16;
     std::uint64_t LastTick = 0;
+    // The end of the program's last poll; a frame drawing since DrawingNoteMs says so (Drawing).
+    std::uint64_t PolledAt = 0;
+    bool Drawing = false;
 
     // Since the program's last key poll: events taken in or a new button word (News), a mouse
     // poll (MouseRead); and the button word last reported.
@@ -88,11 +92,16 @@ Letterbox ScreenRect();
 // Output pixels per window coordinate (above 1 on HiDPI displays).
 void OutputScale(double& sx, double& sy);
 enum class Showing { UpToDate, Deferred };
+// The GL child's answer, once it has come: a GPU's GL takes the page to its renderer.
+void TakeInGlAnswer(std::uint64_t now);
 // Shows the visual page and the title when they have changed, at most at the display's rate:
 // Deferred when something is left to show at the next frame time.
 Showing ShowPageWhenOutdated(std::uint64_t now);
 
 // window.cpp
+// The program's icon and the window's smallest size, set on the window as it is made, and
+// again when SDL makes it anew for GL.
+void DressWindow();
 void ToggleFullScreen();
 // F12: the picture into the pictures folder, and for two seconds the title says where.
 void SaveShownPicture();

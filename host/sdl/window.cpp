@@ -1,6 +1,8 @@
 // The window: opening it at the display's 4:3 size, full screen and back, the pointer's place in
 // it, and its title.
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -19,6 +21,9 @@ namespace {
 constexpr int VideoTries = 6;
 constexpr std::uint32_t VideoRetryMs = 200;
 constexpr std::uint64_t NoteMs = 2000;
+// The smallest picture in which every screen pixel keeps an output pixel of its own: smaller,
+// columns of the text's letters are lost.
+constexpr int LegibleWidth = ScreenWidth, LegibleHeight = ScreenWidth * 3 / 4;
 
 void CloseWindow() {
     DestroyRenderer();
@@ -64,6 +69,13 @@ void FitFrameIn(const SDL_Rect& desk) {
                           desk.y + top + (h - fit.H) / 2);
 }
 
+// The display that could not be opened, named as the environment names it.
+std::string DisplayFailure(bool toX11) {
+    const char* named = SDL_getenv(toX11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    return named && *named ? std::string("the display ") + named + " could not be opened"
+                           : "the display could not be opened";
+}
+
 std::string Failure(const char* what) {
     std::string line = what;
     const char* why = SDL_GetError();
@@ -74,6 +86,7 @@ std::string Failure(const char* what) {
 // The window and the video subsystem closed again, and the reason with SDL's words.
 ScreenOpening GiveUp(const char* what) {
     ScreenOpening failed{false, Failure(what)};
+    Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX);
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return failed;
@@ -81,6 +94,19 @@ ScreenOpening GiveUp(const char* what) {
 } // namespace
 
 SdlHost Host;
+
+void DressWindow() {
+    SetIcon();
+    // The window may not be made smaller than the legible picture (in output pixels, which a
+    // HiDPI display has more of than window units), unless the display itself is.
+    SDL_Rect desk{0, 0, LegibleWidth, LegibleHeight};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    double sx, sy;
+    OutputScale(sx, sy);
+    SDL_SetWindowMinimumSize(Host.Window,
+                             std::min(static_cast<int>(std::ceil(LegibleWidth / sx)), desk.w),
+                             std::min(static_cast<int>(std::ceil(LegibleHeight / sy)), desk.h));
+}
 
 // Alt+Enter: full screen and back. Without a window manager the window itself is moved over
 // the whole display and back to where it was.
@@ -114,7 +140,9 @@ void SaveShownPicture() {
 }
 
 void UpdateTitle(std::uint64_t now) {
-    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note) : CurrentWindowTitle();
+    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note)
+                        : Host.Drawing       ? DrawingTitle()
+                                             : CurrentWindowTitle();
     if (title == Host.Title) return;
     // X11 converts the title through the C library's character type, and the program runs in
     // the "C" locale, where the dash is no character: for this call the type is UTF-8.
@@ -158,12 +186,18 @@ ScreenOpening HostOpenScreen() {
     // On X11 the path depends on the GL at hand: asked without loading it here.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool toX11 = chosen ? SDL_strcmp(asked, "x11") == 0 : !wayland;
-    Host.Gl = Host.Choice == PresentChoice::Automatic && toX11 ? ProbeGlInChild() : GlKind::Unknown;
-    if (!StartVideo()) return {false, Failure("the display could not be opened")};
+    Host.Gl = Host.Choice == PresentChoice::Automatic && toX11
+                  ? StartGlProbe(Host.Probe, SDL_GetTicks64())
+                  : GlKind::Unknown;
+    if (!StartVideo()) {
+        Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX); // the child ends too
+        return {false, Failure(DisplayFailure(toX11).c_str())};
+    }
     // Without a display SDL falls back on drivers that show nothing; that is no screen.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!chosen && driver &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        Host.Gl = TakeGlAnswer(Host.Probe, UINT64_MAX);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {};
     }
@@ -188,7 +222,7 @@ ScreenOpening HostOpenScreen() {
                              size.H, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Host.Window) { return GiveUp("the window could not be opened"); }
     if (!OpenPresentPath()) { return GiveUp("the window cannot be drawn on"); }
-    SetIcon();
+    DressWindow();
     FitFrameIn(desk);
     Host.Title = "plot3d";
     SDL_DisplayMode mode;

@@ -32,6 +32,11 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
 EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
       { Plot3d.present(HEAPU8, pixels, cursor); });
 EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+// The bar's word that a frame is drawing, shown or hidden.
+EM_JS(void, JsShowDrawing, (int drawing), {
+    var word = document.getElementById('drawing');
+    if (word) word.hidden = !drawing;
+});
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
 EM_JS(int, JsEnglishTexts, (), { return Plot3d.englishTexts ? 1 : 0; });
@@ -66,6 +71,9 @@ struct WebHost {
     bool TextWanted = false, TextWantedShown = false;
     bool English = false; // the texts in use, as the page's switch last said
     double FollowAt = 0;  // when the link is to follow the view; 0: it follows it
+    // The end of the program's last poll; a frame drawing since DrawingNoteMs says so (Drawing).
+    double PolledAt = 0;
+    bool Drawing = false, DrawingShown = false;
 };
 WebHost Host;
 
@@ -133,9 +141,14 @@ bool TakeEvents() {
 }
 
 void Present() {
-    if (std::string title = CurrentWindowTitle(); title != Host.Title) {
+    if (std::string title = Host.Drawing ? DrawingTitle() : CurrentWindowTitle();
+        title != Host.Title) {
         JsSetTitle(title.c_str());
         Host.Title = std::move(title);
+    }
+    if (Host.Drawing != Host.DrawingShown) {
+        JsShowDrawing(Host.Drawing ? 1 : 0);
+        Host.DrawingShown = Host.Drawing;
     }
     if (!Host.Shown.Outdated()) return;
     const Page& page = Graphics.Pages[Graphics.VisualPage];
@@ -227,8 +240,10 @@ std::string HostExampleFormulas() {
 void HostPoll(PollKind kind) {
     if (!Host.Open) return;
     Host.TextWanted = kind == PollKind::KeyWait;
+    Host.Drawing = false; // the frame, if there was one, is done
     const bool any = TakeEvents();
     const double now = emscripten_get_now();
+    Host.PolledAt = now;
     if (WebReplayPoll(kind)) {
         Present();
         if (now - Host.LastYield > YieldEveryMs) Yield(0);
@@ -259,6 +274,7 @@ void HostPoll(PollKind kind) {
         Present();
         if (now - Host.LastYield > YieldEveryMs) Yield(0);
     }
+    Host.PolledAt = emscripten_get_now(); // after the wait
 }
 
 void HostDrawingTick() {
@@ -266,6 +282,7 @@ void HostDrawingTick() {
     Host.TextWanted = false;
     const double now = emscripten_get_now();
     if (now - Host.LastYield < YieldEveryMs) return;
+    Host.Drawing = now - Host.PolledAt >= DrawingNoteMs;
     TakeEvents();
     Yield(0);
 }

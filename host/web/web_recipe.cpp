@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "formula/history.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
@@ -34,42 +33,31 @@ namespace {
 constexpr int GivenText = 1, GivenFile = 2, GivenFragment = 3;
 
 struct WebReplayRecord {
-    bool Restarting = false;
-    bool Running = false;
-    ReplayFeed Feed;
-    std::string Fragment; // the link last told to the page
+    ReplaySession Session;
+    bool TextsToShow = false; // the page's switch is yet to show the replay's texts
+    std::string Fragment;     // the link last told to the page
 };
 WebReplayRecord Replay;
 
 void StartReplay(const Recipe& recipe) {
-    WebReplayRecord r;
-    r.Feed = FeedOf(recipe);
-    r.Restarting = true;
-    r.Fragment = Replay.Fragment;
-    Replay = std::move(r);
+    ReplayGiven(Replay.Session, recipe);
     throw HostQuit{};
 }
 
 } // namespace
 
 bool WebReplayRunning() {
-    return Replay.Running;
+    return Replay.Session.Running;
 }
 
 void WebStopReplay() {
-    if (!Replay.Running) return;
-    Replay.Running = false;
-    FormulaHistory.Kept = true;
-    JsNote("replay stopped");
+    if (ReplaySessionStop(Replay.Session)) JsNote("replay stopped");
 }
 
 bool WebReplayPoll(PollKind kind) {
-    WebReplayRecord& r = Replay;
-    if (!r.Running) return false;
-    if (FeedPoll(r.Feed, kind)) return true;
-    r.Running = false;
-    FormulaHistory.Kept = true;
-    JsNote(FeedFinished(r.Feed).c_str());
+    std::string outcome;
+    if (ReplaySessionPoll(Replay.Session, kind, outcome)) return true;
+    if (!outcome.empty()) JsNote(outcome.c_str());
     return false;
 }
 
@@ -107,7 +95,8 @@ std::string WebTakeGiven(bool textWanted) {
 bool WebFollowView() {
     WebReplayRecord& r = Replay;
     // While a frame draws the page on show is the last one, whose link the page has.
-    if (r.Running || r.Restarting || Graphics.ActivePage != Graphics.VisualPage) return false;
+    if (r.Session.Running || r.Session.Restarting || Graphics.ActivePage != Graphics.VisualPage)
+        return false;
     std::optional<Recipe> recipe = CurrentRecipe();
     std::string fragment, chunk;
     if (recipe) {
@@ -124,25 +113,16 @@ bool WebFollowView() {
 }
 
 bool WebRestartForReplay() {
-    WebReplayRecord& r = Replay;
-    // The program ended on an action of the replay: a recipe never ends the program that
-    // opens it, which starts again to stop before that action.
-    if (!r.Restarting && r.Running && Recorder.Ended && FeedStopBeforeEnd(r.Feed)) {
-        r.Restarting = true;
-        r.Running = false;
-    }
-    if (!r.Restarting) return false;
-    ResetProgramState();
+    if (!ReplaySessionRestart(Replay.Session)) return false;
+    Replay.TextsToShow = true;
     return true;
 }
 
 bool WebReplayTexts(TextLanguage& texts) {
     WebReplayRecord& r = Replay;
-    if (!r.Restarting) return false;
-    r.Restarting = false;
-    r.Running = true;
-    FormulaHistory.Kept = false; // what the replay types is not the user's
-    texts = r.Feed.Texts;
+    if (!r.TextsToShow) return false;
+    r.TextsToShow = false;
+    texts = r.Session.Feed.Replayed.Texts;
     JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -124,6 +125,62 @@ TEST_F(EndToEnd, LongFrameKeepsTheWindowAnsweringAndCloseEndsWithZero) {
     EXPECT_EQ(WaitExit(), 0);
 }
 
+// The program on one processor, so that a frame of some seconds takes them whatever the
+// machine offers.
+class OneProcessorEndToEnd : public EndToEnd {
+  protected:
+    void SetUp() override {
+        cpu_set_t all, one;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one); // the program inherits it
+        EndToEnd::SetUp();
+        sched_setaffinity(0, sizeof all, &all);
+    }
+    std::string Title() {
+        std::string t = Shell("xdotool getwindowname " + Window);
+        if (!t.empty() && t.back() == '\n') t.pop_back();
+        return t;
+    }
+    // The title once it is `wanted`, or as it last was after `timeout`.
+    std::string WaitForTitle(const std::string& wanted, std::chrono::milliseconds timeout) {
+        std::string t;
+        for (auto end = std::chrono::steady_clock::now() + timeout;
+             (t = Title()) != wanted && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(50ms);
+        return t;
+    }
+};
+
+// A frame of seconds says so in the title while it draws, and nothing once it is done; a key
+// pressed meanwhile is dropped, as before.
+TEST_F(OneProcessorEndToEnd, ALongFrameSaysSoInTheTitleUntilItIsDone) {
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}, {"F2", "F2"}, {"space", "Space"}});
+    TypeText(".001");
+    Keys({{"Return", "Enter"}, {"Down", "Down"}, {"space", "Space"}});
+    TypeText(".0005");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("Options with small steps");
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
+    Shell("xdotool key Escape"); // the frame of about two seconds on one processor
+    const auto esc = ParseAction("Esc");
+    Script.insert(Script.end(), esc->begin(), esc->end());
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z \u2014 drawing\u2026", 30s),
+              "plot3d \u2014 x*z \u2014 drawing\u2026");
+    Shell("xdotool key Right"); // a turn, which would draw another frame if it were read
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 x*z", 120s), "plot3d \u2014 x*z");
+    ExpectShows(Expected(), "the long frame, and no turn after it", 60s);
+    // A turn read late would draw a frame of its own, which the title would tell.
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Title(), "plot3d \u2014 x*z");
+}
+
 // The wheel: a notch up is Size+, a notch down Size-, and neither types into a text field.
 TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
     TypeText("sin x * cos z");
@@ -134,6 +191,14 @@ TEST_F(EndToEnd, WheelNotchesAreSizePlusAndSizeMinus) {
         Add(Script, *ParseAction(action));
         ExpectShowsScript(std::string("a notch with button ") + button);
     }
+    // The recipe names the notches as the keys they stand for.
+    Shell("xdotool key ctrl+c");
+    std::string copied;
+    for (int i = 0; i < 200 && copied.find("check crc32") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(50ms);
+        copied = Shell("xclip -o -selection clipboard 2>/dev/null");
+    }
+    EXPECT_NE(copied.find("\nPlus\nMinus*2\n"), std::string::npos) << copied;
     Keys({{"F3", "F3"}});
     Shell("xdotool click 4 click 5");
     TypeText("x");
@@ -256,6 +321,19 @@ TEST_F(WindowManagerEndToEnd, FullScreenAndResizesKeepThePictureWhole) {
     MoveTo(100, 100);
     ExpectShowsScript("menu bar hidden again");
     AltEnter(641, 481, "the resized window again after full screen");
+}
+
+// The window manager keeps the window from being made smaller than a picture of a window pixel
+// for every screen pixel (640 x 480), where the text stays legible.
+TEST_F(WindowManagerEndToEnd, TheWindowIsNeverMadeTooSmallToRead) {
+    TypeText("sin x * cos z");
+    Keys({{"Return", "Enter"}});
+    Shell("xdotool windowsize --sync " + Window + " 50 50");
+    ASSERT_TRUE(WaitForSize(Window, 640, 480)) << "the window is not 640 x 480";
+    ExpectShowsScript("the smallest window");
+    Shell("xdotool windowsize --sync " + Window + " 900 300");
+    ASSERT_TRUE(WaitForSize(Window, 900, 480)) << "the window is not 900 x 480";
+    ExpectShowsScript("the lowest window");
 }
 
 // With no path asked for, a display whose GL is drawn by the CPU (Xvfb's) is shown through the
@@ -525,6 +603,47 @@ TEST_F(SavingEndToEnd, CorpusRecipesReplayInTheWindowAsOnTheScriptedHost) {
     }
 }
 
+// What Ctrl+V gives the window: a recipe whose action would end the program stops before that
+// action and says so, the program going on, and its formula stays out of the history; any
+// other text is typed where the program waits for text, here a field of the Options window.
+TEST_F(SavingEndToEnd, APastedRecipeNeverEndsTheProgramAndOtherTextIsTyped) {
+    auto clipboard = [&](const std::string& text) {
+        const std::string file = Folder + "/clipboard.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        ASSERT_TRUE(OnClipboard("cat " + file, text)) << "the clipboard does not hold the text";
+    };
+    auto scripted = [](const std::vector<std::string>& actions) {
+        ResetProgramAndHost();
+        Scripted.RecordFlips = false;
+        std::vector<ScriptStep> script = Type("sin x\r");
+        for (const std::string& a : actions) Add(script, *ParseAction(a));
+        RunScript(script);
+        const Page& page = VisualPageData();
+        std::vector<int> want(page.begin(), page.end());
+        ResetProgramAndHost();
+        return want;
+    };
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    ExpectShowsScript("the first view");
+    clipboard("plot3d 1\nsin x\nPgDn\nEsc\ncheck crc32 00000000\n");
+    Shell("xdotool key ctrl+v");
+    EXPECT_EQ(WaitForTitle("plot3d \u2014 stopped before action 2"),
+              "plot3d \u2014 stopped before action 2, which ends the program");
+    ExpectShows(scripted({"PgDn"}), "the replay stopped before its Esc, the program going on");
+    std::ifstream kept(std::string(std::getenv("XDG_STATE_HOME")) + "/plot3d/history");
+    const std::string history((std::istreambuf_iterator<char>(kept)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(history, "x\n") << "the replayed formula entered the history";
+    // The line density typed into its field from the clipboard's first line.
+    Shell("xdotool key F2 Down space");
+    clipboard("0.4\nPgDn");
+    Shell("xdotool key ctrl+v");
+    Shell("xdotool key Return Escape");
+    ExpectShows(scripted({"PgDn", "F2", "Down", "Space", "text:0.4", "Enter", "Esc"}),
+                "the pasted line typed in the Options window");
+}
+
 TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     // Root writes into any folder it may read; /proc takes no new files from anyone.
     const std::string folder = geteuid() == 0 ? "/proc" : Folder;
@@ -681,11 +800,15 @@ TEST(Terminal, ArgumentBannerAndNoDisplay) {
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos) << err;
     EXPECT_NE(err.find("exit 1"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    // A display that cannot be reached: SDL's reason in the one line, tried for about a second.
+    // A display that cannot be reached: the display tried and SDL's reason in the one line,
+    // tried for about a second.
     const std::string unreachable =
         Shell("env -u WAYLAND_DISPLAY DISPLAY=:64999 " + std::string(PLOT3D_BINARY) +
               " 2>&1 >/dev/null; echo \"exit $?\"");
-    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: ", 0), 0u)
+    EXPECT_EQ(unreachable.rfind("plot3d: run-time error 1: graphics not initialised: the display "
+                                ":64999 could not be opened: ",
+                                0),
+              0u)
         << unreachable;
     EXPECT_NE(unreachable.find("x11"), std::string::npos) << unreachable;
     EXPECT_EQ(std::count(unreachable.begin(), unreachable.end(), '\n'), 2) << unreachable;

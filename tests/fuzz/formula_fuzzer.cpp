@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InstallFormula(out);
     const double xs[] = {x, z, 0.0, -1.5, 10.0, std::nan(""), INFINITY};
     RowEvaluator rows;
-    rows.Prepare(xs, 7);
+    rows.Prepare(Plan, xs, 7);
     std::vector<double> row(7);
     RowEvaluator columns;
-    columns.Prepare(xs, 7, RowEvaluator::Along::Z);
+    columns.Prepare(Plan, xs, 7, RowEvaluator::Along::Z);
     std::vector<double> column(7);
     for (const double fixed : {z, x, -0.0}) {
         rows.Evaluate(fixed, row.data());

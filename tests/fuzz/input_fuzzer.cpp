@@ -39,37 +39,6 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// Well-formed UTF-8 only (no overlong forms, no surrogates, nothing above U+10FFFF); the
-// length of the sequence, or 0.
-int StrictUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned b = at(i);
-    int n;
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        cp = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (int k = 1; k < n; ++k) {
-        if ((at(i + k) & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (at(i + k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    return n;
-}
-
 // The code page 866 byte of a code point, the way the table gives it; -1 when none.
 int Cp866Of(char32_t cp) {
     const int c = UnicodeToCp866(cp);
@@ -179,7 +148,7 @@ void CheckTitle() {
     Check(title == want);
     for (std::size_t at = 0; at < title.size();) {
         char32_t cp = 0;
-        const int n = StrictUtf8(title, at, cp);
+        const int n = Utf8Sequence(title, at, cp);
         Check(n > 0);
         at += static_cast<std::size_t>(n);
     }
@@ -250,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (at < text.size()) {
                 const std::size_t from = at;
                 char32_t strict = 0;
-                const int length = StrictUtf8(text, from, strict);
+                const int length = Utf8Sequence(text, from, strict);
                 const char32_t cp = DecodeUtf8(text, at);
                 Check(at > from && at <= from + 4 && at <= text.size());
                 if (length > 0) Check(cp == strict && at == from + length);

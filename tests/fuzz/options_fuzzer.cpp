@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.Press(k);
         script.push_back(Key(k.Scan, k.Char));
     }
-    Scripted.Feed.Steps = script;
+    SetScript(script);
     try {
         OptionsDialog();
         Check(model.Closed);

@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tail[36] & 1) seq[at] = Real(tail + 26);
 
     RowEvaluator rows;
-    rows.Prepare(seq.data(), points, alongZ ? RowEvaluator::Along::Z : RowEvaluator::Along::X);
+    rows.Prepare(Plan, seq.data(), points,
+                 alongZ ? RowEvaluator::Along::Z : RowEvaluator::Along::X);
     std::vector<double> out(points), inParts(points);
     const double fixedValues[] = {Real(tail + 18), start + step * tail[37]};
     // A long row is checked once; a short one with both fixed values.

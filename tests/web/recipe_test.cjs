@@ -1,7 +1,8 @@
 // Recipes in the web page, the way they can break: a session's link opened in a fresh page
 // shows the canvas the renderer's replay of the same recipe shows; reload keeps the view; the
 // saved picture carries the recipe (the renderer replays it, a drop restores it); a paste of a
-// recipe, of a link, and of a formula in the formula window; hostile links change nothing.
+// recipe, of a link, and of a formula in the formula window; hostile links change nothing; a
+// recipe never ends the program, and a pasted line is typed into an Options field.
 //
 //   node tests/web/recipe_test.cjs WEB_DIST RENDERER [--isolated]
 // With --isolated the page is served cross-origin isolated, and so runs the program on threads
@@ -153,6 +154,27 @@ async function opened(browser, url, { link, want, recipe, png }) {
   }
 }
 
+// A link whose recipe would end the program: the replay stops before that action and says so,
+// and the program goes on (PgDn turns it once more); other pasted text is typed where the
+// program waits for text, here the Options window's line-density field.
+async function neverEnds(browser, url) {
+  const ending = `plot3d 1\n${Formula}\nPgDn\nEsc\ncheck crc32 00000000\n`;
+  let { context, page } = await start(browser, url + '#r1.' + Buffer.from(ending).toString('base64url'));
+  await noteSays(page, 'stopped before action 2', 'a link whose Esc would end the program stops before it');
+  await expectShows(page, expected(Formula, ['PgDn']), 'the page stops on the view before the Esc');
+  await key(page, 'PageDown', 'PageDown');
+  await expectShows(page, expected(Formula, ['PgDn', 'PgDn']), 'the program goes on after the stopped replay');
+  await key(page, 'F2', 'F2');
+  await key(page, 'ArrowDown', 'ArrowDown');
+  await key(page, 'Space', ' ');
+  await paste(page, '0.4\nPgDn');
+  await key(page, 'Enter', 'Enter');
+  await key(page, 'Escape', 'Escape');
+  await expectShows(page, expected(Formula, ['PgDn', 'PgDn', 'F2', 'Down', 'Space', 'text:0.4', 'Enter', 'Esc']),
+                    'a pasted line is typed into an Options field');
+  await context.close();
+}
+
 // A link made with the English texts, the Help window open, opened in a page whose switch is
 // off: the same canvas, and the switch turned on.
 async function englishLink(browser, url) {
@@ -277,6 +299,7 @@ async function main() {
     const made = await session(browser, url);
     await opened(browser, url, made);
     await englishLink(browser, url);
+    await neverEnds(browser, url);
     await everyHost(browser, url);
     await corpus(browser, url);
     await examples(browser, url);
