@@ -362,11 +362,57 @@ async function blur(browser, url) {
   await context.close();
 }
 
+// Hostile starts: a fragment over the page's bound, and a page left before its program is ready.
+async function early(browser, url) {
+  // A link far too long for a recipe is refused with the reason, and the program starts.
+  {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    await page.goto(url + '#r1.' + 'A'.repeat(1 << 20));
+    try {
+      await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    } catch (e) {}
+    check(await page.evaluate(() => !!window.Plot3d && Plot3d.frames > 0), 'a fragment over 1 MiB leaves the program running');
+    check(await page.evaluate(() => window.Plot3d && /too long/.test(Plot3d.lastNote || '')),
+          'a fragment over 1 MiB is refused with the reason');
+    check(errors.length === 0, `a fragment over 1 MiB throws nothing (${errors.join('; ')})`);
+    await context.close();
+  }
+  // Left while the program's script is there but its WebAssembly not yet: nothing throws.
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  await page.route(u => /\/index(-mt)?\.wasm$/.test(u.pathname), async route => { await held; route.continue(); });
+  await page.goto(url);
+  await page.waitForFunction(() => typeof _WebFollowViewNow === 'function');
+  await page.evaluate(() => {
+    window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+    document.getElementById('copy').click();
+    document.getElementById('save').click();
+  });
+  await page.waitForTimeout(200);
+  check(errors.length === 0, `leaving before the program is ready throws nothing (${errors.join('; ')})`);
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('message')).display === 'none'),
+        'leaving before the program is ready shows no failure');
+  release();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+  await page.reload();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+  check(errors.length === 0, `a reload after it throws nothing (${errors.join('; ')})`);
+  await context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
   try {
+    await early(browser, url);
     await browserKeys(browser, url);
     await phone(browser, url);
     await englishTexts(browser, url);
