@@ -23,8 +23,9 @@
 #include "texts/cp866.h"
 #include "texts/texts.h"
 
-// The page's side: see host/web/shell.html.
-EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
+// The page's side: see host/web/page_*.js (the events: page_events.js).
+EM_JS(void, JsOpen, (const char* keys, const char* events, const char* modifiers),
+      { Plot3d.open(UTF8ToString(keys), UTF8ToString(events), UTF8ToString(modifiers)); });
 // The page writes to the memory through the views handed to it, which are the current ones
 // even when a worker of the threaded page has grown the memory.
 EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
@@ -39,9 +40,21 @@ EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
 namespace {
-constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, EventUp = 5,
-              EventRedraw = 6, EventRelease = 7;
+// The page's events, each [kind, a, b, c]. The page knows them by the names below, line n
+// naming kind n, and learns their numbers from them as the screen opens.
+enum PageEvent {
+    EventKey = 1,    // a: the key (PcKey), b: the character it types, c: the modifiers
+    EventScrollLock, // the Scroll Lock key
+    EventMove,       // a, b: the pointer on the screen
+    EventDown,       // a: the mouse driver's button bit
+    EventUp,
+    EventRedraw,  // the page wants the screen drawn again
+    EventRelease, // the page lost the focus
+};
+constexpr const char* PageEventNames = "\nkey\nscrollLock\nmove\ndown\nup\nredraw\nrelease";
+// A key's modifiers, bit n named by line n.
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
+constexpr const char* ModifierNames = "shift\nctrl\nalt\nnumLock";
 constexpr double IdleWaitMs = 1000;
 // A busy program gives the page its turn this often; with a part of a row after the last look
 // at the clock, the page is held at most about 30 ms.
@@ -182,7 +195,7 @@ ScreenOpening HostOpenScreen() {
     std::string names;
     for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
         (names += DomKeyCode(static_cast<PcKey>(k))) += '\n';
-    JsSetKeyNames(names.c_str());
+    JsOpen(names.c_str(), PageEventNames, ModifierNames);
     // Red, green, blue and an opaque alpha, in that order in memory.
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t c = EgaPalette[i];
