@@ -56,30 +56,49 @@
   });
 
   // Text from an on-screen keyboard (and from input methods) comes as changes of the input's
-  // value, not as keys: each character added is typed as the key that types it on a US
-  // keyboard, each one taken away is a Backspace. The value starts with a blank, so that a
-  // Backspace with nothing typed is still a change.
-  var US_KEYS = { ' ': 'Space', '-': 'Minus', '=': 'Equal', '[': 'BracketLeft', ']': 'BracketRight',
-                  '\\': 'Backslash', ';': 'Semicolon', "'": 'Quote', ',': 'Comma', '.': 'Period',
-                  '/': 'Slash', '`': 'Backquote', '\n': 'Enter' };
-  var US_SHIFTED = { '_': 'Minus', '+': 'Equal', '{': 'BracketLeft', '}': 'BracketRight', '|': 'Backslash',
-                     ':': 'Semicolon', '"': 'Quote', '<': 'Comma', '>': 'Period', '?': 'Slash', '~': 'Backquote',
-                     '!': 'Digit1', '@': 'Digit2', '#': 'Digit3', '$': 'Digit4', '%': 'Digit5', '^': 'Digit6',
-                     '&': 'Digit7', '*': 'Digit8', '(': 'Digit9', ')': 'Digit0' };
-  function typeCharacter(c) {
-    var code = US_KEYS[c] || US_SHIFTED[c], shift = !!US_SHIFTED[c] || /^[A-Z]$/.test(c);
-    if (!code) code = /^[a-z]$/i.test(c) ? 'Key' + c.toUpperCase() : /^[0-9]$/.test(c) ? 'Digit' + c : 'KeyA';
-    page.push('key', keyIndex[code], code === 'Enter' ? 0 : c.codePointAt(0), page.modifiers(shift ? ['shift'] : []));
+  // value, not as keys. The input holds a blank, so that a Backspace with nothing typed is
+  // still a change, then what the program's field was given since it opened. Each change is
+  // told as what it added, each character typed as the key that types it (web_host.cpp), and
+  // what it took away as Backspaces; whatever the caret, a character added goes at the end,
+  // where the program's field takes it. A composition (an input method, a keyboard's word in
+  // the making) is told once it is done.
+  var typed = [], composing = false;
+  function typeText(chars) {
+    chars.forEach(function (c) { page.push('text', c.codePointAt(0), 0, 0); });
   }
-  var TEXT_START = ' ', textBefore = TEXT_START;
-  function textStarts() { textInput.value = textBefore = TEXT_START; }
-  textInput.addEventListener('input', function () {
-    var now = textInput.value, same = 0;
-    while (same < now.length && same < textBefore.length && now[same] === textBefore[same]) ++same;
-    for (var k = Array.from(textBefore.slice(same)).length; k > 0; --k) page.push('key', keyIndex.Backspace, 0, 0);
-    Array.from(now.slice(same)).forEach(typeCharacter);
-    if (now.indexOf(TEXT_START) !== 0) now = textInput.value = TEXT_START;
-    textBefore = now;
+  function backspaces(n) {
+    for (; n > 0; --n) page.push('key', keyIndex.Backspace, 0, 0);
+  }
+  function showTyped() {
+    textInput.value = ' ' + typed.join('');
+    textInput.setSelectionRange(textInput.value.length, textInput.value.length);
+  }
+  function textStarts() { typed = []; showTyped(); }
+  function textChanged() {
+    var before = [' '].concat(typed), now = Array.from(textInput.value);
+    var p = 0, s = 0;
+    while (p < now.length && p < before.length && now[p] === before[p]) ++p;
+    while (s < now.length - p && s < before.length - p && now[now.length - 1 - s] === before[before.length - 1 - s]) ++s;
+    var removed = before.length - p - s, added = now.slice(p, now.length - s);
+    if (removed === 0) {
+      typed = typed.concat(added);
+    } else if (s === 0 || p === 0) {
+      // Taken away at the end (or the blank before the text): the field's last characters go.
+      backspaces(removed);
+      typed = typed.slice(0, Math.max(0, typed.length - removed)).concat(added);
+    } else {
+      // Taken away inside the text: the field goes back to there and types the rest again.
+      backspaces(removed + s);
+      added = added.concat(before.slice(before.length - s));
+      typed = typed.slice(0, p - 1).concat(added);
+    }
+    typeText(added);
+    showTyped();
+  }
+  textInput.addEventListener('compositionstart', function () { composing = true; });
+  textInput.addEventListener('compositionend', function () { composing = false; textChanged(); });
+  textInput.addEventListener('input', function (e) {
+    if (!composing && !e.isComposing) textChanged();
   });
   // Whether the program waits for typed text (web_host.cpp says so when it changes).
   page.textWanted = function (wanted) {

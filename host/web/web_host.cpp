@@ -50,8 +50,9 @@ enum PageEvent {
     EventUp,
     EventRedraw,  // the page wants the screen drawn again
     EventRelease, // the page lost the focus
+    EventText,    // a: a character typed without a key (a phone's keyboard, an input method)
 };
-constexpr const char* PageEventNames = "\nkey\nscrollLock\nmove\ndown\nup\nredraw\nrelease";
+constexpr const char* PageEventNames = "\nkey\nscrollLock\nmove\ndown\nup\nredraw\nrelease\ntext";
 // A key's modifiers, bit n named by line n.
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
 constexpr const char* ModifierNames = "shift\nctrl\nalt\nnumLock";
@@ -101,6 +102,14 @@ void OnKey(int key, int codePoint, int mods) {
     Host.Keys.Add(stroke);
 }
 
+// A character typed without a key is the keystroke that types it on a US keyboard; one the
+// screen's characters do not hold is dropped.
+void OnText(int codePoint) {
+    if (WebReplayRunning() || codePoint < ' ' || codePoint == 0x7F) return;
+    const int c = UnicodeToCp866(static_cast<char32_t>(codePoint));
+    if (c > 0) Host.Keys.Add(TypedKeystroke(static_cast<char>(c)));
+}
+
 // The view may have changed: the link follows it when it has stood still a while.
 void FollowLater() {
     Host.FollowAt = emscripten_get_now() + FollowDelayMs;
@@ -123,6 +132,7 @@ bool TakeEvents() {
             if (WebReplayRunning() && e[0] != EventKey && e[0] != EventRedraw) continue;
             switch (e[0]) {
             case EventKey: OnKey(e[1], e[2], e[3]); break;
+            case EventText: OnText(e[1]); break;
             case EventScrollLock: BiosToggleScrollLock(); break;
             case EventMove: ReportPointer(e[1], e[2]); break;
             case EventDown:

@@ -191,6 +191,51 @@ async function phone(browser, url) {
   await narrow.context.close();
 }
 
+// Typed on a phone one character at a time, the caret where a tap puts it (before the input's
+// blank), through an input method's composition and a keyboard's correction: the program gets
+// exactly the text, in the formula window and in an Options field.
+async function phoneTyping(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const cdp = await context.newCDPSession(page);
+  const [x, y] = await pointAt(page, 320, 100);
+  await page.touchscreen.tap(x, y);
+  check(await page.evaluate(() => document.activeElement.id === 'text'), 'a tap focuses the text input');
+  const caretAtTap = () => page.evaluate(() => document.getElementById('text').setSelectionRange(0, 0));
+  async function oneByOne(s) {
+    for (const c of s) {
+      await caretAtTap();
+      await page.keyboard.insertText(c);
+    }
+  }
+  // A word composed letter by letter, then committed.
+  await caretAtTap();
+  for (const t of ['s', 'si', 'sin'])
+    await cdp.send('Input.imeSetComposition', { text: t, selectionStart: t.length, selectionEnd: t.length });
+  await cdp.send('Input.insertText', { text: 'sin' });
+  await oneByOne(' x * cso');
+  // The keyboard corrects the last word.
+  await page.evaluate(() => {
+    const input = document.getElementById('text');
+    input.value = input.value.replace(/cso$/, 'cos');
+    input.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText', bubbles: true }));
+  });
+  await oneByOne(' z');
+  await page.evaluate(() => document.activeElement.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'Enter', code: '', bubbles: true, cancelable: true })));
+  await expectShows(page, expected('sin x * cos z', []), 'the formula typed on the phone a character at a time');
+  await expectTitle(page, 'plot3d \u2014 sin x * cos z', 'of the formula typed on the phone');
+
+  // An Options value, typed the same way: Enter opens the first one.
+  await page.tap('#keys button[data-code=F2]');
+  await page.tap('#keys button[data-code=Enter]');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('text')).display !== 'none');
+  if (await page.evaluate(() => document.activeElement.id !== 'text')) await page.touchscreen.tap(x, y);
+  await oneByOne('0.4');
+  await expectShows(page, expected('sin x * cos z', ['F2', 'Enter', 'text:0.4']), 'an Options value typed on the phone');
+  await context.close();
+}
+
 // The "English texts" switch: remembered, it starts the first window over in English, and
 // the Help window is the renderer's English one. The strip of hints folds, and stays folded;
 // a Russian browser has none.
@@ -415,6 +460,7 @@ async function main() {
     await early(browser, url);
     await browserKeys(browser, url);
     await phone(browser, url);
+    await phoneTyping(browser, url);
     await englishTexts(browser, url);
     await offline(browser);
     await programChosen(browser, dist);
