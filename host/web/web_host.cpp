@@ -232,15 +232,20 @@ std::uint16_t HostMouseButtons() {
     return 3;
 }
 
-// The formula history lasts as long as the page.
-namespace {
-std::string KeptHistory;
-}
+// The formula history, kept in the page's storage between visits (page_storage.js).
+EM_JS(int, JsHistorySize, (int limit), { return Plot3d.historySize(limit); });
+EM_JS(void, JsHistoryText, (char* into), { Plot3d.historyText(HEAPU8, into); });
+EM_JS(void, JsKeepHistory, (const char* text, int size),
+      { Plot3d.keepHistory(HEAPU8.subarray(text, text + size)); });
+
 std::string HostLoadHistory(std::size_t limit) {
-    return KeptHistory.size() <= limit ? KeptHistory : std::string();
+    const int size = JsHistorySize(static_cast<int>(std::min<std::size_t>(limit, 1 << 20)));
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    JsHistoryText(text.data());
+    return text;
 }
 void HostSaveHistory(const std::string& text) {
-    KeptHistory = text;
+    JsKeepHistory(text.data(), static_cast<int>(text.size()));
 }
 
 void HostPoll(PollKind kind) {

@@ -236,6 +236,29 @@ async function phoneTyping(browser, url) {
   await context.close();
 }
 
+// The formula history lasts between visits: Up in the formula window of the next visit brings
+// back the formula. A history over the program's bound, or not made of bytes, is not read,
+// and stays as it was.
+async function historyKept(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('x*z'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x*z', []), 'a formula for the history');
+  const next = await context.newPage();
+  await next.goto(url);
+  await next.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  await press(next, [['ArrowUp', 'ArrowUp'], ['Enter', 'Enter']]);
+  await expectShows(next, expected('x*z', []), 'Up in the next visit\'s formula window brings the formula back');
+  for (const [what, kept] of [['over the bound', 'tan x\n' + 'a'.repeat(3600)], ['not of bytes', 'tan x\n\u4e00\n']]) {
+    await next.evaluate(kept => localStorage.setItem('plot3d.history', kept), kept);
+    await next.goto(url);  // not the view's link, which would replay it
+    await next.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    await press(next, [['ArrowUp', 'ArrowUp'], ...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(next, expected('x', []), `a history ${what} brings nothing back`);
+    check(await next.evaluate(() => localStorage.getItem('plot3d.history')) === kept, `a history ${what} is kept as it was`);
+  }
+  await context.close();
+}
+
 // The "English texts" switch: remembered, it starts the first window over in English, and
 // the Help window is the renderer's English one. The strip of hints folds, and stays folded;
 // a Russian browser has none.
@@ -462,6 +485,7 @@ async function main() {
     await phone(browser, url);
     await phoneTyping(browser, url);
     await englishTexts(browser, url);
+    await historyKept(browser, url);
     await offline(browser);
     await programChosen(browser, dist);
     await wheel(browser, url);
