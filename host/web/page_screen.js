@@ -1,5 +1,5 @@
-// The screen: the frames the program presents (web_host.cpp's Present) on the canvas, its
-// pointer shown or hidden, and its size kept at least 640 device pixels wide.
+// The screen: the frames and the title the program presents (web_host.cpp's Present) on the
+// canvas, its pointer shown or hidden, and its size kept at least 640 device pixels wide.
 (function (page) {
   var canvas = document.getElementById('screen');
   var textInput = document.getElementById('text');
@@ -13,6 +13,14 @@
     context.putImageData(page.image, 0, 0);
     canvas.style.cursor = textInput.style.cursor = cursor ? 'default' : 'none';
     page.frames++;
+  };
+
+  // The program's title (the formula in force, Scroll mode, a passing note), also told to a
+  // screen reader.
+  var spoken = document.getElementById('spoken');
+  page.showTitle = function (title) {
+    document.title = title;
+    spoken.textContent = title;
   };
 
   // The screen's smallest size is in device pixels.

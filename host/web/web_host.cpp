@@ -32,7 +32,7 @@ EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
       { return Plot3d.takeEvents(HEAP32, buffer, capacity); });
 EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
       { Plot3d.present(HEAPU8, pixels, cursor); });
-EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, JsSetTitle, (const char* title), { Plot3d.showTitle(UTF8ToString(title)); });
 // Whether the program waits for typed text (an edit field), for the page's on-screen keyboard.
 EM_JS(void, JsTextWanted, (int wanted), { Plot3d.textWanted(wanted); });
 EM_JS(int, JsEnglishTexts, (), { return Plot3d.englishTexts ? 1 : 0; });
