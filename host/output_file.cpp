@@ -1,4 +1,7 @@
+// Writing a file whole or not at all: a temporary name renamed into place, or a device as it is.
 #include "host/output_file.h"
+
+#include "shell/host.h"
 
 #include <cerrno>
 #include <climits>
@@ -92,6 +95,11 @@ int WriteReplacing(const std::string& target, const struct stat* old,
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     OnExisting existing) {
     if (path.empty()) return ENOENT;
+    if (path == StandardOutputPath) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const OutputWritten out = HostWriteOutput(text);
+        return out.Bytes == bytes.size() ? 0 : out.Error != 0 ? out.Error : EIO;
+    }
     if (existing == OnExisting::Keep) return WriteNew(path, bytes);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class OnExisting {
     Replace, // an existing regular file is replaced once the new one is complete
     Keep,    // the path must be new (EEXIST otherwise), and is never a file half written
 };
+
+// The path that names the standard output: "-" is written there, never to a file so named.
+inline constexpr std::string_view StandardOutputPath = "-";
 
 // Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not.
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -1,3 +1,4 @@
+// The run as an animated GIF (giflib): each page on show a frame, written whole at the end.
 #include "picture/animation.h"
 
 #include <cstdio>
