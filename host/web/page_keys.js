@@ -22,7 +22,7 @@
   };
 
   window.addEventListener('keydown', function (e) {
-    if (page.endedCode !== null) return;
+    if (page.endedCode !== null || !page.clicked) return;
     if (!page.programHasKeys()) {
       if (e.key === 'Escape') { canvas.focus(); e.preventDefault(); }
       return;

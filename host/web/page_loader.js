@@ -68,7 +68,8 @@
   };
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
 
-  canvas.focus();
+  // Inside another page the view takes the focus only from a click.
+  if (!page.embedded) canvas.focus();
   // A visit keeps the page for use offline (served pages only: a file has no service worker).
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
     navigator.serviceWorker.register('sw.js').catch(function () {});

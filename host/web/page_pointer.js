@@ -17,7 +17,7 @@
     textInput.addEventListener(type, f, options);
   }
   onScreen('mousemove', function (e) {
-    if (fromTouch(e)) return;
+    if (fromTouch(e) || !page.clicked) return;
     var p = screenPoint(e); page.push('move', p[0], p[1], 0);
   });
   onScreen('mousedown', function (e) {
@@ -66,7 +66,7 @@
   // wheel stays the browser's zoom.
   var wheelTurned = 0;
   onScreen('wheel', function (e) {
-    if (e.ctrlKey || e.metaKey || page.endedCode !== null) return;
+    if (e.ctrlKey || e.metaKey || page.endedCode !== null || !page.clicked) return;
     e.preventDefault();
     wheelTurned += e.deltaMode === 1 ? e.deltaY * 100 / 3 : e.deltaMode === 2 ? e.deltaY * 100 : e.deltaY;
     for (; wheelTurned <= -100; wheelTurned += 100) page.push('key', page.keyIndex.NumpadAdd, 43, 0);
