@@ -9,19 +9,10 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { serve, launch } = require('../tests/web/page.cjs');
+const { serve, launch, keys } = require('../tests/web/page.cjs');
 
 const dist = process.argv[2];
 let failed = 0;
-
-async function keys(page, list) {
-  await page.evaluate(list => {
-    for (const [code, key] of list)
-      for (const type of ['keydown', 'keyup'])
-        document.activeElement.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
-  }, list);
-  await page.waitForTimeout(300);
-}
 
 async function axeStates(browser, url) {
   const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -38,6 +29,7 @@ async function axeStates(browser, url) {
         await page.goto(url);
         await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
         await keys(page, list);
+        await page.waitForTimeout(300);
         await page.addScriptTag({ content: axe });
         const result = await page.evaluate(() => axe.run());
         const what = `axe, ${screen}, ${locale}, ${state}`;
