@@ -31,22 +31,54 @@
   });
   var touching = null;
   page.lastWasTouch = false;  // whether the last press was a finger's: its keyboard may come up
+  // A screen larger than its room (a small phone at scale 1) pans under a finger that moves,
+  // so that every zone at its edges comes within reach: there a finger's press waits a moment
+  // (or its lifting) to tell a press from a pan, which is no press for the program.
+  var stage = document.getElementById('stage'), PAN_SLOP = 10, PRESS_WAIT_MS = 120;
+  var pressAt = null, pressTimer = null, pan = null;  // pan: where the finger and the room were
+  function screenPans() {
+    return stage.scrollWidth > stage.clientWidth + 1 || stage.scrollHeight > stage.clientHeight + 1;
+  }
+  function pressNow() {
+    clearTimeout(pressTimer);
+    if (!pressAt) return;
+    page.push('move', pressAt[0], pressAt[1], 0);
+    page.push('down', 1, 0, 0);
+    pressAt = null;
+  }
   canvas.addEventListener('pointerdown', function (e) {
     page.lastWasTouch = e.pointerType !== 'mouse';
     if (!page.lastWasTouch || touching !== null) return;
     page.showKeys();
     touching = e.pointerId;
     e.preventDefault();
-    var p = screenPoint(e); page.push('move', p[0], p[1], 0);
-    page.push('down', 1, 0, 0); canvas.focus();
+    pressAt = screenPoint(e);
+    pan = null;
+    canvas.focus();
+    if (!screenPans()) { pressNow(); return; }
+    pan = [e.clientX, e.clientY, stage.scrollLeft, stage.scrollTop, false];
+    pressTimer = setTimeout(pressNow, PRESS_WAIT_MS);
   });
   canvas.addEventListener('pointermove', function (e) {
     if (e.pointerId !== touching) return;
+    if (pan && (pan[4] || (pressAt && Math.hypot(e.clientX - pan[0], e.clientY - pan[1]) > PAN_SLOP))) {
+      pan[4] = true;
+      clearTimeout(pressTimer);
+      pressAt = null;
+      stage.scrollLeft = pan[2] - (e.clientX - pan[0]);
+      stage.scrollTop = pan[3] - (e.clientY - pan[1]);
+      return;
+    }
+    if (pressAt) return;
     var p = screenPoint(e); page.push('move', p[0], p[1], 0);
   });
   function touchEnds(e) {
     if (e.pointerId !== touching) return;
     touching = null;
+    var panned = pan && pan[4];
+    pan = null;
+    if (panned) return;
+    pressNow();
     page.push('up', 1, 0, 0);
   }
   window.addEventListener('pointerup', touchEnds);
@@ -55,6 +87,8 @@
   // them all go.
   function releaseHeld() {
     touching = null;
+    clearTimeout(pressTimer);
+    pressAt = pan = null;
     page.push('release', 0, 0, 0);
   }
   window.addEventListener('blur', releaseHeld);

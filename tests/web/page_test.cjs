@@ -259,6 +259,42 @@ async function historyKept(browser, url) {
   await context.close();
 }
 
+// A small phone at scale 1 (360 x 640), the strip of hints open: the screen is larger than its
+// room and pans under a finger that moves; a touch then reaches each of the eight zones at the
+// screen's edges.
+async function smallPhone(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 360, height: 640 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true, locale: 'en-GB' });
+  check(await page.isVisible('#strip p'), 'the strip of hints is open');
+  await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x', []), 'a frame to turn');
+  const cdp = await context.newCDPSession(page);
+  const room = await page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  });
+  const actions = [];
+  for (const [x, y, key] of [[636, 100, 'Right'], [3, 100, 'Left'], [320, 197, 'Down'], [320, 14, 'Up'],
+                             [636, 197, 'PgDn'], [3, 14, 'Home'], [3, 197, 'End'], [636, 14, 'PgUp']]) {
+    // A finger moves the point to the room's middle.
+    let [px, py] = await pointAt(page, x, y);
+    const [mx, my] = [Math.round((room[0] + room[2]) / 2), Math.round((room[1] + room[3]) / 2)];
+    const [dx, dy] = [mx - px, my - py];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: mx, y: my }] });
+    for (let i = 1; i <= 8; ++i)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: Math.round(mx + dx * i / 8), y: Math.round(my + dy * i / 8) }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    [px, py] = await pointAt(page, x, y);
+    check(px > room[0] && px < room[2] && py > room[1] && py < room[3], `at 360 x 640 a finger brings the ${key} zone into the room`);
+    await page.touchscreen.tap(px, py);
+    actions.push(`mouse:${x},${y}`);
+    const k = await repeatsShown(page, 'x', actions, key);
+    check(k >= 1, `at 360 x 640, scale 1, a touch reaches the ${key} zone (${k} turns)`);
+    for (let i = 0; i < k; ++i) actions.push(key);
+  }
+  await context.close();
+}
+
 // The "English texts" switch: remembered, it starts the first window over in English, and
 // the Help window is the renderer's English one. The strip of hints folds, and stays folded;
 // a Russian browser has none.
@@ -484,6 +520,7 @@ async function main() {
     await browserKeys(browser, url);
     await phone(browser, url);
     await phoneTyping(browser, url);
+    await smallPhone(browser, url);
     await englishTexts(browser, url);
     await historyKept(browser, url);
     await offline(browser);
