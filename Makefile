@@ -13,8 +13,10 @@ PREFIX ?= /usr/local
 WEB_DIST ?= web-dist
 # The browser driver: the last one that runs on Debian 12's own node (18) as on newer ones.
 PLAYWRIGHT ?= playwright-core@1.61.1
+# The page's outside audits (make web-audit).
+AUDITORS ?= axe-core@4.13.0 lighthouse@12.2.3
 
-.PHONY: all run test configure build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test bench-web install package pictures clean
+.PHONY: all run test configure build test-build asan-build clang-asan-build bench fuzz fuzz-build web web-test web-audit bench-web install package pictures clean
 
 all: build
 
@@ -96,6 +98,12 @@ web-test: test-build web
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/page_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/recipe_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render --isolated
+
+# The web page under axe-core (each of its states) and Lighthouse (SEO, accessibility, best
+# practices, mobile performance): every score printed, exit 1 below 100 or on a violation.
+web-audit: web
+	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT) $(AUDITORS)
+	NODE_PATH=$(BUILD)/web-test/node_modules node tools/audit-web.cjs $(WEB_DIST)
 
 bench: test-build
 	./$(BUILD)/plot3d_bench

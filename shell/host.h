@@ -64,9 +64,9 @@ struct OutputWritten {
 // implementation for every host: host/standard_output.cpp).
 OutputWritten HostWriteOutput(std::string_view bytes);
 // The formulas typed in earlier runs, as the host keeps them between runs (a file for the
-// desktop window, memory elsewhere): the text the program last gave HostSaveHistory. Empty
-// when there is none, when it cannot be read, or when it is longer than `limit` bytes (it is
-// not read beyond that). Never fails.
+// desktop window, the browser's storage for the page, memory for the scripted host): the text the
+// program last gave HostSaveHistory. Empty when there is none, when it cannot be read, or when it
+// is longer than `limit` bytes (it is not read beyond that). Never fails.
 std::string HostLoadHistory(std::size_t limit);
 // Keeps `text` for the next run, in place of what was kept; a failure is passed over without
 // a word.

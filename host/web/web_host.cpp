@@ -23,15 +23,16 @@
 #include "texts/cp866.h"
 #include "texts/texts.h"
 
-// The page's side: see host/web/shell.html.
-EM_JS(void, JsSetKeyNames, (const char* names), { Plot3d.setKeyNames(UTF8ToString(names)); });
+// The page's side: see host/web/page_*.js (the events: page_events.js).
+EM_JS(void, JsOpen, (const char* keys, const char* events, const char* modifiers),
+      { Plot3d.open(UTF8ToString(keys), UTF8ToString(events), UTF8ToString(modifiers)); });
 // The page writes to the memory through the views handed to it, which are the current ones
 // even when a worker of the threaded page has grown the memory.
 EM_JS(int, JsTakeEvents, (int* buffer, int capacity),
       { return Plot3d.takeEvents(HEAP32, buffer, capacity); });
 EM_JS(void, JsPresent, (const std::uint32_t* pixels, int cursor),
       { Plot3d.present(HEAPU8, pixels, cursor); });
-EM_JS(void, JsSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, JsSetTitle, (const char* title), { Plot3d.showTitle(UTF8ToString(title)); });
 // The bar's word that a frame is drawing, shown or hidden.
 EM_JS(void, JsShowDrawing, (int drawing), {
     var word = document.getElementById('drawing');
@@ -44,9 +45,22 @@ EM_JS(void, JsWaitForEvent, (int ms),
       { Asyncify.handleSleep(function(wakeUp) { Plot3d.waitForEvent(ms, wakeUp); }); });
 
 namespace {
-constexpr int EventKey = 1, EventScrollLock = 2, EventMove = 3, EventDown = 4, EventUp = 5,
-              EventRedraw = 6, EventRelease = 7;
+// The page's events, each [kind, a, b, c]. The page knows them by the names below, line n
+// naming kind n, and learns their numbers from them as the screen opens.
+enum PageEvent {
+    EventKey = 1,    // a: the key (PcKey), b: the character it types, c: the modifiers
+    EventScrollLock, // the Scroll Lock key
+    EventMove,       // a, b: the pointer on the screen
+    EventDown,       // a: the mouse driver's button bit
+    EventUp,
+    EventRedraw,  // the page wants the screen drawn again
+    EventRelease, // the page lost the focus
+    EventText,    // a: a character typed without a key (a phone's keyboard, an input method)
+};
+constexpr const char* PageEventNames = "\nkey\nscrollLock\nmove\ndown\nup\nredraw\nrelease\ntext";
+// A key's modifiers, bit n named by line n.
 constexpr int ModShift = 1, ModCtrl = 2, ModAlt = 4, ModNumLock = 8;
+constexpr const char* ModifierNames = "shift\nctrl\nalt\nnumLock";
 constexpr double IdleWaitMs = 1000;
 // A busy program gives the page its turn this often; with a part of a row after the last look
 // at the clock, the page is held at most about 30 ms.
@@ -96,6 +110,14 @@ void OnKey(int key, int codePoint, int mods) {
     Host.Keys.Add(stroke);
 }
 
+// A character typed without a key is the keystroke that types it on a US keyboard; one the
+// screen's characters do not hold is dropped.
+void OnText(int codePoint) {
+    if (WebReplayRunning() || codePoint < ' ' || codePoint == 0x7F) return;
+    const int c = UnicodeToCp866(static_cast<char32_t>(codePoint));
+    if (c > 0) Host.Keys.Add(TypedKeystroke(static_cast<char>(c)));
+}
+
 // The view may have changed: the link follows it when it has stood still a while.
 void FollowLater() {
     Host.FollowAt = emscripten_get_now() + FollowDelayMs;
@@ -118,6 +140,7 @@ bool TakeEvents() {
             if (WebReplayRunning() && e[0] != EventKey && e[0] != EventRedraw) continue;
             switch (e[0]) {
             case EventKey: OnKey(e[1], e[2], e[3]); break;
+            case EventText: OnText(e[1]); break;
             case EventScrollLock: BiosToggleScrollLock(); break;
             case EventMove: ReportPointer(e[1], e[2]); break;
             case EventDown:
@@ -195,7 +218,7 @@ ScreenOpening HostOpenScreen() {
     std::string names;
     for (int k = 0; k <= static_cast<int>(PcKey::PadEnter); ++k)
         (names += DomKeyCode(static_cast<PcKey>(k))) += '\n';
-    JsSetKeyNames(names.c_str());
+    JsOpen(names.c_str(), PageEventNames, ModifierNames);
     // Red, green, blue and an opaque alpha, in that order in memory.
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t c = EgaPalette[i];
@@ -222,15 +245,20 @@ std::uint16_t HostMouseButtons() {
     return 3;
 }
 
-// The formula history lasts as long as the page.
-namespace {
-std::string KeptHistory;
-}
+// The formula history, kept in the page's storage between visits (page_storage.js).
+EM_JS(int, JsHistorySize, (int limit), { return Plot3d.historySize(limit); });
+EM_JS(void, JsHistoryText, (char* into), { Plot3d.historyText(HEAPU8, into); });
+EM_JS(void, JsKeepHistory, (const char* text, int size),
+      { Plot3d.keepHistory(HEAPU8.subarray(text, text + size)); });
+
 std::string HostLoadHistory(std::size_t limit) {
-    return KeptHistory.size() <= limit ? KeptHistory : std::string();
+    const int size = JsHistorySize(static_cast<int>(std::min<std::size_t>(limit, 1 << 20)));
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    JsHistoryText(text.data());
+    return text;
 }
 void HostSaveHistory(const std::string& text) {
-    KeptHistory = text;
+    JsKeepHistory(text.data(), static_cast<int>(text.size()));
 }
 // The page offers its examples in its bar, as links; the formula window offers none.
 std::string HostExampleFormulas() {

@@ -19,7 +19,7 @@
 #include "shell/graphics.h"
 #include "shell/shell.h"
 
-// The page's side: see host/web/shell.html. What it was given waits there, of a kind (1 a
+// The page's side: see host/web/page_recipes.js. What it was given waits there, of a kind (1 a
 // pasted text, 2 a dropped file's bytes, 3 the address's fragment) and a size, until taken.
 EM_JS(int, JsGivenKind, (), { return Plot3d.givenKind(); });
 EM_JS(int, JsGivenSize, (), { return Plot3d.givenSize(); });

@@ -24,7 +24,8 @@ function serve(root, { isolated = false } = {}) {
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     if (server.down) { req.socket.destroy(); return; }
-    const file = path.join(root, req.url === '/' ? 'index.html' : path.normalize(req.url).replace(/^(\.\.[/\\])+/, ''));
+    const asked = req.url.split('?')[0];  // the query is the page's own (?embed)
+    const file = path.join(root, asked === '/' ? 'index.html' : path.normalize(asked).replace(/^(\.\.[/\\])+/, ''));
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ...isolation });

@@ -191,6 +191,110 @@ async function phone(browser, url) {
   await narrow.context.close();
 }
 
+// Typed on a phone one character at a time, the caret where a tap puts it (before the input's
+// blank), through an input method's composition and a keyboard's correction: the program gets
+// exactly the text, in the formula window and in an Options field.
+async function phoneTyping(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const cdp = await context.newCDPSession(page);
+  const [x, y] = await pointAt(page, 320, 100);
+  await page.touchscreen.tap(x, y);
+  check(await page.evaluate(() => document.activeElement.id === 'text'), 'a tap focuses the text input');
+  const caretAtTap = () => page.evaluate(() => document.getElementById('text').setSelectionRange(0, 0));
+  async function oneByOne(s) {
+    for (const c of s) {
+      await caretAtTap();
+      await page.keyboard.insertText(c);
+    }
+  }
+  // A word composed letter by letter, then committed.
+  await caretAtTap();
+  for (const t of ['s', 'si', 'sin'])
+    await cdp.send('Input.imeSetComposition', { text: t, selectionStart: t.length, selectionEnd: t.length });
+  await cdp.send('Input.insertText', { text: 'sin' });
+  await oneByOne(' x * cso');
+  // The keyboard corrects the last word.
+  await page.evaluate(() => {
+    const input = document.getElementById('text');
+    input.value = input.value.replace(/cso$/, 'cos');
+    input.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText', bubbles: true }));
+  });
+  await oneByOne(' z');
+  await page.evaluate(() => document.activeElement.dispatchEvent(
+    new KeyboardEvent('keydown', { key: 'Enter', code: '', bubbles: true, cancelable: true })));
+  await expectShows(page, expected('sin x * cos z', []), 'the formula typed on the phone a character at a time');
+  await expectTitle(page, 'plot3d \u2014 sin x * cos z', 'of the formula typed on the phone');
+
+  // An Options value, typed the same way: Enter opens the first one.
+  await page.tap('#keys button[data-code=F2]');
+  await page.tap('#keys button[data-code=Enter]');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('text')).display !== 'none');
+  if (await page.evaluate(() => document.activeElement.id !== 'text')) await page.touchscreen.tap(x, y);
+  await oneByOne('0.4');
+  await expectShows(page, expected('sin x * cos z', ['F2', 'Enter', 'text:0.4']), 'an Options value typed on the phone');
+  await context.close();
+}
+
+// The formula history lasts between visits: Up in the formula window of the next visit brings
+// back the formula. A history over the program's bound, or not made of bytes, is not read,
+// and stays as it was.
+async function historyKept(browser, url) {
+  const { context, page } = await start(browser, url);
+  await press(page, [...typing('x*z'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x*z', []), 'a formula for the history');
+  const next = await context.newPage();
+  await next.goto(url);
+  await next.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+  await press(next, [['ArrowUp', 'ArrowUp'], ['Enter', 'Enter']]);
+  await expectShows(next, expected('x*z', []), 'Up in the next visit\'s formula window brings the formula back');
+  for (const [what, kept] of [['over the bound', 'tan x\n' + 'a'.repeat(3600)], ['not of bytes', 'tan x\n\u4e00\n']]) {
+    await next.evaluate(kept => localStorage.setItem('plot3d.history', kept), kept);
+    await next.goto(url);  // not the view's link, which would replay it
+    await next.waitForFunction(() => window.Plot3d && Plot3d.frames > 0);
+    await press(next, [['ArrowUp', 'ArrowUp'], ...typing('x'), ['Enter', 'Enter']]);
+    await expectShows(next, expected('x', []), `a history ${what} brings nothing back`);
+    check(await next.evaluate(() => localStorage.getItem('plot3d.history')) === kept, `a history ${what} is kept as it was`);
+  }
+  await context.close();
+}
+
+// A small phone at scale 1 (360 x 640), the strip of hints open: the screen is larger than its
+// room and pans under a finger that moves; a touch then reaches each of the eight zones at the
+// screen's edges.
+async function smallPhone(browser, url) {
+  const { context, page } = await start(browser, url, {
+    viewport: { width: 360, height: 640 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true, locale: 'en-GB' });
+  check(await page.isVisible('#strip p'), 'the strip of hints is open');
+  await press(page, [...typing('x'), ['Enter', 'Enter']]);
+  await expectShows(page, expected('x', []), 'a frame to turn');
+  const cdp = await context.newCDPSession(page);
+  const room = await page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom];
+  });
+  const actions = [];
+  for (const [x, y, key] of [[636, 100, 'Right'], [3, 100, 'Left'], [320, 197, 'Down'], [320, 14, 'Up'],
+                             [636, 197, 'PgDn'], [3, 14, 'Home'], [3, 197, 'End'], [636, 14, 'PgUp']]) {
+    // A finger moves the point to the room's middle.
+    let [px, py] = await pointAt(page, x, y);
+    const [mx, my] = [Math.round((room[0] + room[2]) / 2), Math.round((room[1] + room[3]) / 2)];
+    const [dx, dy] = [mx - px, my - py];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: mx, y: my }] });
+    for (let i = 1; i <= 8; ++i)
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: Math.round(mx + dx * i / 8), y: Math.round(my + dy * i / 8) }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    [px, py] = await pointAt(page, x, y);
+    check(px > room[0] && px < room[2] && py > room[1] && py < room[3], `at 360 x 640 a finger brings the ${key} zone into the room`);
+    await page.touchscreen.tap(px, py);
+    actions.push(`mouse:${x},${y}`);
+    const k = await repeatsShown(page, 'x', actions, key);
+    check(k >= 1, `at 360 x 640, scale 1, a touch reaches the ${key} zone (${k} turns)`);
+    for (let i = 0; i < k; ++i) actions.push(key);
+  }
+  await context.close();
+}
+
 // The "English texts" switch: remembered, it starts the first window over in English, and
 // the Help window is the renderer's English one. The strip of hints folds, and stays folded;
 // a Russian browser has none.
@@ -362,14 +466,63 @@ async function blur(browser, url) {
   await context.close();
 }
 
+// Hostile starts: a fragment over the page's bound, and a page left before its program is ready.
+async function early(browser, url) {
+  // A link far too long for a recipe is refused with the reason, and the program starts.
+  {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    await page.goto(url + '#r1.' + 'A'.repeat(1 << 20));
+    try {
+      await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+    } catch (e) {}
+    check(await page.evaluate(() => !!window.Plot3d && Plot3d.frames > 0), 'a fragment over 1 MiB leaves the program running');
+    check(await page.evaluate(() => window.Plot3d && /too long/.test(Plot3d.lastNote || '')),
+          'a fragment over 1 MiB is refused with the reason');
+    check(errors.length === 0, `a fragment over 1 MiB throws nothing (${errors.join('; ')})`);
+    await context.close();
+  }
+  // Left while the program's script is there but its WebAssembly not yet: nothing throws.
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  let release;
+  const held = new Promise(resolve => { release = resolve; });
+  await page.route(u => /\/index(-mt)?\.wasm$/.test(u.pathname), async route => { await held; route.continue(); });
+  await page.goto(url);
+  await page.waitForFunction(() => typeof _WebFollowViewNow === 'function');
+  await page.evaluate(() => {
+    window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+    document.getElementById('copy').click();
+    document.getElementById('save').click();
+  });
+  await page.waitForTimeout(200);
+  check(errors.length === 0, `leaving before the program is ready throws nothing (${errors.join('; ')})`);
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('message')).display === 'none'),
+        'leaving before the program is ready shows no failure');
+  release();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+  await page.reload();
+  await page.waitForFunction(() => window.Plot3d && Plot3d.frames > 0, null, { timeout: 20000 });
+  check(errors.length === 0, `a reload after it throws nothing (${errors.join('; ')})`);
+  await context.close();
+}
+
 async function main() {
   const server = await serve(dist);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
   try {
+    await early(browser, url);
     await browserKeys(browser, url);
     await phone(browser, url);
+    await phoneTyping(browser, url);
+    await smallPhone(browser, url);
     await englishTexts(browser, url);
+    await historyKept(browser, url);
     await offline(browser);
     await programChosen(browser, dist);
     await wheel(browser, url);

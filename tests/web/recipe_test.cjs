@@ -175,6 +175,53 @@ async function neverEnds(browser, url) {
   await context.close();
 }
 
+// The view inside a page of another origin: "Copy the frame" gives its <iframe>; in the other
+// page it shows the recipe's picture, takes no key before a click (the other page has them),
+// and takes them after one.
+async function embedded(browser, url, { link, want }) {
+  let { context, page } = await start(browser, link);
+  await expectShows(page, want, 'the link opened for the frame');
+  await page.click('#copy-frame');
+  const frame = await page.evaluate(() => Plot3d.copiedFrame);
+  check(/^<iframe src="http:\/\/127\.0\.0\.1:[0-9]+\/\?embed#r1\.[A-Za-z0-9_-]+" /.test(frame || ''),
+        `"Copy the frame" copies the <iframe> of the view: ${(frame || '').slice(0, 60)}…`);
+  await context.close();
+
+  const other = require('http').createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end(`<!doctype html><title>notes</title><input id="notes"> ${frame}`);
+  });
+  await new Promise(resolve => other.listen(0, '127.0.0.1', resolve));
+  try {
+    context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${other.address().port}/`);
+    const handle = await page.waitForSelector('iframe');
+    const view = await handle.contentFrame();
+    await view.waitForFunction(() => window.Plot3d && Plot3d.frames > 0 && Plot3d.queued === 0, null, { timeout: 20000 });
+    await expectShows(view, want, 'the frame in a page of another origin shows the recipe\'s picture');
+    check(await view.evaluate(() => Plot3d.embedded && getComputedStyle(document.getElementById('full')).display !== 'none' &&
+                                    getComputedStyle(document.getElementById('copy')).display === 'none'),
+          'the frame shows the screen and a link to the full page');
+    await page.focus('#notes');
+    await page.keyboard.press('PageDown');
+    await page.keyboard.type('ab');
+    check(await page.inputValue('#notes') === 'ab', 'before a click the other page has its keys');
+    await view.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { code: 'PageDown', key: 'PageDown', bubbles: true, cancelable: true })));
+    await page.waitForTimeout(300);
+    await expectShows(view, want, 'before a click the frame takes no key');
+    const box = await handle.boundingBox();
+    const canvas = await (await view.$('#screen')).boundingBox();
+    await page.mouse.click(canvas.x + canvas.width * 320.5 / 640, canvas.y + canvas.height * 100.5 / 200);
+    await page.keyboard.press('PageDown');
+    await expectShows(view, expected(Formula, [...Actions, 'mouse:320,100', 'PgDn']), 'after a click the frame takes the keys');
+    check(box.width > 0, 'the frame has its size');
+    await context.close();
+  } finally {
+    other.close();
+  }
+}
+
 // A link made with the English texts, the Help window open, opened in a page whose switch is
 // off: the same canvas, and the switch turned on.
 async function englishLink(browser, url) {
@@ -298,6 +345,7 @@ async function main() {
   try {
     const made = await session(browser, url);
     await opened(browser, url, made);
+    await embedded(browser, url, made);
     await englishLink(browser, url);
     await neverEnds(browser, url);
     await everyHost(browser, url);
