@@ -459,7 +459,9 @@ TEST(ThreadGainTest, HelpersThatDoNotPayAreHalvedToNoneAndTriedAgain) {
     EXPECT_EQ(frame(1000), 4);
     EXPECT_EQ(frame(1000), 2);
     for (int i = 0; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
-    EXPECT_EQ(frame(500), 2); // tried again, and paying: kept, then doubled once held
+    EXPECT_EQ(frame(1000), 2); // tried again, not paying: the next try waits twice as long
+    for (int i = 0; i < 2 * ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
+    EXPECT_EQ(frame(500), 2); // paying this time: kept, then doubled after the short wait
     for (int i = 1; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(500), 2) << i;
     EXPECT_EQ(frame(400), 4);
     EXPECT_EQ(ThreadGainThreads(3), 3); // never more than the cost asks

@@ -23,18 +23,24 @@ void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanosec
         g.Threaded = 0;
     } else {
         ++g.Threaded;
+        const bool tried = g.Raised;
+        g.Raised = false;
         if (rate > ThreadGainPays * g.OneThreadRate) {
             // The helpers did not pay: half as many next time, down to none.
             g.Limit = std::max(1, threads / 2);
             g.Held = 0;
+            if (tried)
+                g.Wait = std::min(2 * std::max(g.Wait, ThreadGainRetry), ThreadGainLongestWait);
             return;
         }
+        if (tried) g.Wait = 0;
     }
     // Held below what the cost asks for a while: try more threads again, as the machine may
     // have more to give by now.
     const int limit = g.Limit > 0 ? g.Limit : wanted;
-    if (limit < wanted && g.Held >= ThreadGainRetry) {
+    if (limit < wanted && g.Held >= (g.Wait > 0 ? g.Wait : ThreadGainRetry)) {
         g.Limit = std::min(wanted, limit * 2);
         g.Held = 0;
+        g.Raised = true;
     }
 }
