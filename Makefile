@@ -111,12 +111,15 @@ bench: test-build
 # How long the web page's event loop is held while a frame of hours draws, and how long a key
 # pressed meanwhile waits; the dense frame in the browser against the native one on one thread:
 # figures to read. Each runs on the page on one thread, then on the isolated page on threads.
+# Last, the dense frame on the threaded page against the page on one thread, in turns, while
+# every processor is also busy with a spinning process.
 bench-web: test-build web
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST) --isolated
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench --isolated
+	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/frame_time.cjs $(WEB_DIST) $(BUILD)/plot3d_bench --both --busy
 
 # Every fuzzer side by side until stopped, each growing its corpus in $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/regular_file.h"
 #include "host/title.h"
 #include "picture/letterbox.h"
 #include "picture/save_picture.h"
@@ -261,3 +262,37 @@ TEST_F(SavePictureTest, ToolThatHangsIsNotWaitedFor) {
     EXPECT_EQ(PicturesFolder(), Dir + "/Pictures"); // not asked again
 }
 } // namespace
+
+// A handed file is read only when it is a regular file within the bound; a FIFO with no writer
+// is refused at once, never waited on.
+TEST(RegularFile, ReadsOnlyARegularFileWithinItsBound) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("plot3d-regular-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "recipe.txt").string(), fifo = (dir / "fifo").string();
+    std::ofstream(file) << "plot3d 1\nx\n";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string Path;
+        std::size_t Bound;
+        bool Read;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {file, 64, true, "plot3d 1\nx\n"},
+        {file, 11, true, "plot3d 1\nx\n"},
+        {file, 10, false, ""},
+        {fifo, 64, false, ""},
+        {dir.string(), 64, false, ""},
+        {(dir / "missing").string(), 64, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "left over";
+        EXPECT_EQ(ReadRegularFile(c.Path.c_str(), c.Bound, bytes), c.Read)
+            << c.Path << " " << c.Bound;
+        if (c.Read) {
+            EXPECT_EQ(bytes, c.Bytes) << c.Path;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}

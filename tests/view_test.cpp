@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/reference.h"
+#include "view/thread_gain.h"
 #include "view/view.h"
 
 namespace {
@@ -441,5 +442,45 @@ TEST_F(ViewTest, LongRowsAreDrawnInPartsWithATickBetween) {
     Scripted.DrawingTicks = 0;
     ExpectSurfaceLikeReference("parts of 150");
     EXPECT_EQ(Scripted.DrawingTicks, 150);
+}
+
+// The threads a frame may take, weighed by what helpers gave: frames of a cost of 1000 units
+// that took `wall` nanoseconds on `threads` threads, the cost asking for eight.
+TEST(ThreadGainTest, HelpersThatDoNotPayAreHalvedToNoneAndTriedAgain) {
+    ThreadGain = {};
+    const auto frame = [](double wall) {
+        const int threads = ThreadGainThreads(8);
+        ThreadGainMeasured(threads, 8, 1000, wall);
+        return threads;
+    };
+    EXPECT_EQ(ThreadGainThreads(1), 1);
+    EXPECT_EQ(frame(1000), 1); // nothing to weigh against yet: one thread first
+    EXPECT_EQ(frame(1000), 8); // not shortened to 0.9 of one thread: halved
+    EXPECT_EQ(frame(1000), 4);
+    EXPECT_EQ(frame(1000), 2);
+    for (int i = 0; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
+    EXPECT_EQ(frame(1000), 2); // tried again, not paying: the next try waits twice as long
+    for (int i = 0; i < 2 * ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
+    EXPECT_EQ(frame(500), 2); // paying this time: kept, then doubled after the short wait
+    for (int i = 1; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(500), 2) << i;
+    EXPECT_EQ(frame(400), 4);
+    EXPECT_EQ(ThreadGainThreads(3), 3); // never more than the cost asks
+    ThreadGain = {};
+}
+
+TEST(ThreadGainTest, OneThreadIsMeasuredAgainNowAndThen) {
+    ThreadGain = {};
+    ThreadGainMeasured(1, 8, 1000, 1000);
+    for (int i = 0; i < ThreadGainRemeasure; ++i) {
+        ASSERT_EQ(ThreadGainThreads(8), 8) << i;
+        ThreadGainMeasured(8, 8, 1000, 300);
+    }
+    EXPECT_EQ(ThreadGainThreads(8), 1);
+    // The machine got busier: one thread now takes 3000, against which 2000 on helpers pays.
+    ThreadGainMeasured(1, 8, 1000, 3000);
+    EXPECT_EQ(ThreadGainThreads(8), 8);
+    ThreadGainMeasured(8, 8, 1000, 2000);
+    EXPECT_EQ(ThreadGainThreads(8), 8);
+    ThreadGain = {};
 }
 } // namespace

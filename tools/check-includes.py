@@ -43,7 +43,8 @@ SHARED_FILES = ["recipe/png_recipe.*", "recipe/png_chunks.*", "recipe/page_check
                 "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*",
                 "recipe/given.*"]
 # The services of host/ that every host shares, which the shared pieces may use too.
-HOST_SHARED = ["host/output_file.*", "host/standard_output.*", "host/processors.*"]
+HOST_SHARED = ["host/output_file.*", "host/standard_output.*", "host/processors.*",
+               "host/regular_file.*"]
 # The programs built on everything, above the hosts.
 ABOVE_DIRS = ["tools", "tests", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")

@@ -1,6 +1,7 @@
 // The surface: two families of mesh lines, each row evaluated by the row evaluator and put by a
 // row kernel, in parts of a bounded time on the threads of the pool.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "view/pool.h"
 #include "view/projection.h"
 #include "view/row_projection.h"
+#include "view/thread_gain.h"
 #include "view/view.h"
 
 long long SurfacePoints;
@@ -32,12 +34,17 @@ constexpr double ProjectionCost = 3;
 // times the one-thread CPU time). In the web page a point costs two to three times what it
 // costs natively, so a helper pays back at a smaller estimate (measured by
 // tests/web/frame_time.cjs --isolated).
+// On a busy machine the page's helpers may get so little of the processors that they make a
+// frame slower than the page's thread alone: there each frame's wall time is weighed against
+// the one-thread time (view/thread_gain.h), and fewer helpers drawn when they do not pay.
 #if defined(__EMSCRIPTEN__)
 constexpr double ThreadNanoseconds = 0.4e6;
 constexpr int MostFrameThreads = MostPoolThreads;
+constexpr bool WeighThreads = true;
 #else
 constexpr double ThreadNanoseconds = 8e6;
 constexpr int MostFrameThreads = 4;
+constexpr bool WeighThreads = false;
 #endif
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
@@ -170,11 +177,9 @@ void DrawItem(long long item, int worker) {
     }
 }
 
-// Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it
-// (in the units of PointCost, about five times the time a point takes). A helper costs CPU
-// time of its own (waking it, sharing the page and the caches with it), which a smaller
-// frame does not pay back in wall time.
-int ThreadsFor(const SurfaceFrame& frame) {
+// The frame's estimated cost, in the units of PointCost (about five times the nanoseconds a
+// point takes).
+double FrameCost(const SurfaceFrame& frame) {
     double nanoseconds = 0;
     for (const Family& f : frame.Families)
         if (f.Items)
@@ -182,6 +187,13 @@ int ThreadsFor(const SurfaceFrame& frame) {
                            static_cast<double>(f.Fixed.size()) *
                            (f.Rows.PointCost() - f.Rows.RunningCost() +
                             f.Rows.RunningCost() / f.RowsPerItem + ProjectionCost);
+    return nanoseconds;
+}
+
+// Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it.
+// A helper costs CPU time of its own (waking it, sharing the page and the caches with it),
+// which a smaller frame does not pay back in wall time.
+int ThreadsFor(double nanoseconds) {
     const int offered = std::min(SurfaceThreadsOffered(), MostFrameThreads);
     return static_cast<int>(
         std::clamp(nanoseconds / ThreadNanoseconds, 1.0, static_cast<double>(offered)));
@@ -268,9 +280,15 @@ void DrawSurface() {
     MergeHelpersPages(nullptr);
     PlanFrame(frame);
     frame.Page = ActivePageData().data();
-    const int threads = frame.Points < SurfacePaths.ThreadedFrom ? 1
-                        : SurfacePaths.Threads > 0               ? SurfacePaths.Threads
-                                                                 : ThreadsFor(frame);
+    // Threads as told, or from the frame's cost; on the web page then weighed by what the
+    // helpers gave the frames before.
+    const bool chosen = frame.Points >= SurfacePaths.ThreadedFrom && SurfacePaths.Threads <= 0;
+    const double cost = chosen ? FrameCost(frame) : 0;
+    const int wanted = chosen ? ThreadsFor(cost) : 1;
+    const bool weighed = WeighThreads && wanted > 1;
+    int threads = weighed ? ThreadGainThreads(wanted) : wanted;
+    if (!chosen && frame.Points >= SurfacePaths.ThreadedFrom) threads = SurfacePaths.Threads;
+    const auto start = std::chrono::steady_clock::now();
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
         Scratch[t].Y.resize(std::max(frame.PartPoints, RowEvaluator::BlockPoints));
@@ -283,6 +301,11 @@ void DrawSurface() {
     // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     RunParts(frame.Items, threads, DrawItem);
     MergeHelpersPages(frame.Page);
+    if (weighed)
+        ThreadGainMeasured(
+            threads, wanted, cost,
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+                .count());
     SurfacePoints = frame.Points;
     MarkActivePageChanged();
 }

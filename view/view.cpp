@@ -5,6 +5,7 @@
 #include "shell/graphics.h"
 #include "shell/shell_state.h"
 #include "view/projection.h"
+#include "view/thread_gain.h"
 #include "view/view.h"
 
 ViewStateRecord ViewState;
@@ -15,6 +16,7 @@ void ResetViewState() {
     Settings = SettingsRecord{};
     SurfacePoints = 0;
     SurfacePaths = SurfacePathsRecord{};
+    ThreadGain = ThreadGainRecord{};
 }
 
 namespace {

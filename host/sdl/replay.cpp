@@ -1,24 +1,14 @@
-// Recipes in the desktop window: the clipboard, dropped files and the replay fed at the polls.
+// The replay session of the desktop window: a recipe given to the window started afresh in it and
+// fed at the program's polls, the window answering meanwhile.
 #include "host/sdl/replay.h"
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
-#include "input/keycodes.h"
-#include "input/reports.h"
-#include "recipe/format.h"
-#include "recipe/given.h"
-#include "recipe/png_recipe.h"
-#include "recipe/recorder.h"
 #include "recipe/replay_feed.h"
-#include "shell/shell.h"
-#include "texts/texts.h"
 
 namespace {
-constexpr std::uint64_t NoteMs = 2000;
 constexpr std::uint64_t TickMs = 10;
 
 struct DesktopReplay {
@@ -26,35 +16,6 @@ struct DesktopReplay {
     std::uint64_t LastTick = 0;
 };
 DesktopReplay Replay;
-
-void Note(const std::string& words) {
-    Host.Note = words;
-    Host.NoteUntil = SDL_GetTicks64() + NoteMs;
-}
-
-// Ends the program in an orderly way, to start it again with the recipe.
-void StartReplay(const Recipe& recipe) {
-    ReplayGiven(Replay.Session, recipe);
-    Host.QuitRequested = true;
-}
-
-// What the window was given: a recipe replays, a line is typed where the program waits for
-// text, anything else is told in the title.
-void TakeGiven(const std::string& bytes, GivenFrom from, const std::string& name) {
-    const GivenReading given = ReadGiven(bytes, from, name);
-    switch (given.What) {
-    case GivenReading::Kind::Recipe: StartReplay(given.Replay); break;
-    case GivenReading::Kind::Line:
-        if (!Host.TextWanted) {
-            Note("no recipe in the clipboard");
-            break;
-        }
-        // Typed as on the keyboard: the field takes what it accepts, up to its limit.
-        for (const char c : given.Line) Host.Keys.Add(TypedKeystroke(c));
-        break;
-    case GivenReading::Kind::Reason: Note(given.Reason); break;
-    }
-}
 
 // The window's events while a replay runs: it keeps answering, closing it ends the program,
 // Esc stops the replay; the rest of the input waits for the replay's end, and is dropped.
@@ -69,7 +30,7 @@ void PumpEvents() {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE && ReplaySessionStop(Replay.Session))
-                Note("replay stopped");
+                ShowNote("replay stopped");
             break;
         case SDL_DROPFILE: SDL_free(e.drop.file); break;
         default: break;
@@ -81,44 +42,10 @@ void PumpEvents() {
 }
 } // namespace
 
-bool RecipeKey(const SDL_KeyboardEvent& e) {
-    const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-    const SDL_Scancode s = e.keysym.scancode;
-    if (!ctrl || (s != SDL_SCANCODE_C && s != SDL_SCANCODE_V)) return false;
-    if (e.repeat) return true;
-    if (s == SDL_SCANCODE_C) {
-        const std::string text =
-            ShownRecipeText(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)]);
-        if (text.empty())
-            Note("no recipe yet");
-        else
-            Note(SDL_SetClipboardText(text.c_str()) == 0 ? "recipe copied"
-                                                         : "the recipe could not be copied");
-        return true;
-    }
-    char* clip = SDL_GetClipboardText();
-    const std::string text = clip ? clip : "";
-    SDL_free(clip);
-    TakeGiven(text, GivenFrom::Clipboard, "the clipboard");
-    return true;
-}
-
-void DropRecipeFile(const char* path) {
-    std::string bytes;
-    FILE* f = std::fopen(path, "rb");
-    if (f) {
-        char buf[65536];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxRecipeFileBytes)
-            bytes.append(buf, n);
-        std::fclose(f);
-    }
-    const std::string name = std::string(path).substr(std::string(path).find_last_of('/') + 1);
-    if (!f || bytes.size() > MaxRecipeFileBytes) {
-        Note(name + ": cannot be read");
-        return;
-    }
-    TakeGiven(bytes, GivenFrom::Drop, name);
+// Ends the program in an orderly way, to start it again with the recipe.
+void StartReplay(const Recipe& recipe) {
+    ReplayGiven(Replay.Session, recipe);
+    Host.QuitRequested = true;
 }
 
 bool ReplayPoll(PollKind kind) {
@@ -127,7 +54,7 @@ bool ReplayPoll(PollKind kind) {
     std::string outcome;
     if (ReplaySessionPoll(Replay.Session, kind, outcome)) return true;
     if (!outcome.empty()) {
-        Note(outcome);
+        ShowNote(outcome);
         Host.Shown.Stale = true;
     }
     return false;

@@ -14,10 +14,16 @@
 
 #include "shell/host.h"
 
-// Ctrl+C and Ctrl+V: true when the key was one of them (and taken here).
+#include "recipe/recipe.h"
+
+// given.cpp: Ctrl+C and Ctrl+V, true when the key was one of them (and taken here); a file
+// dropped on the window.
 bool RecipeKey(const SDL_KeyboardEvent& e);
-// A file dropped on the window.
 void DropRecipeFile(const char* path);
+
+// replay.cpp
+// Ends the program in its orderly way, to start it again in the window with the recipe.
+void StartReplay(const Recipe& recipe);
 
 // While a replay runs, its part of the program's polls and drawing ticks: true when the poll
 // was answered here.

@@ -1,6 +1,7 @@
 // The desktop window's host: its one record and the pieces its files share. keys.cpp turns
-// key events into keystrokes, present.cpp shows the page, window.cpp opens the window and
-// keeps its title, poll.cpp takes in the events and answers the program's polls.
+// key events into keystrokes, present.cpp shows the page, window.cpp opens the window,
+// title.cpp keeps its title, pointer.cpp maps the pointer, poll.cpp takes in the events and
+// answers the program's polls.
 #pragma once
 
 #define SDL_MAIN_HANDLED
@@ -103,9 +104,16 @@ Showing ShowPageWhenOutdated(std::uint64_t now);
 // again when SDL makes it anew for GL.
 void DressWindow();
 void ToggleFullScreen();
+
+// title.cpp
+// Words the title shows for two seconds.
+void ShowNote(const std::string& words);
 // F12: the picture into the pictures folder, and for two seconds the title says where.
 void SaveShownPicture();
 void UpdateTitle(std::uint64_t now);
+
+// pointer.cpp
+// A place in the window, as the pointer's screen pixel reported to the mouse driver.
 void PointerToScreen(int wx, int wy);
 // Ends the program in its orderly way (HostQuit) when the window was closed or a quit signal
 // came (host/sdl/poll.cpp).

@@ -1,5 +1,5 @@
-// The window: opening it at the display's 4:3 size, full screen and back, the pointer's place in
-// it, and its title.
+// The window: opening it at the display's 4:3 size, dressing it (its icon, its smallest size),
+// full screen and back, and closing it.
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -20,7 +20,6 @@ namespace {
 // fresh connection now and then.
 constexpr int VideoTries = 6;
 constexpr std::uint32_t VideoRetryMs = 200;
-constexpr std::uint64_t NoteMs = 2000;
 // The smallest picture in which every screen pixel keeps an output pixel of its own: smaller,
 // columns of the text's letters are lost.
 constexpr int LegibleWidth = ScreenWidth, LegibleHeight = ScreenWidth * 3 / 4;
@@ -134,35 +133,6 @@ void ToggleFullScreen() {
     Host.Shown.Stale = true;
 }
 
-void SaveShownPicture() {
-    Host.Note = SavePicture(Graphics.Pages[Graphics.VisualPage], std::time(nullptr));
-    Host.NoteUntil = SDL_GetTicks64() + NoteMs;
-}
-
-void UpdateTitle(std::uint64_t now) {
-    std::string title = now < Host.NoteUntil ? NoteTitle(Host.Note)
-                        : Host.Drawing       ? DrawingTitle()
-                                             : CurrentWindowTitle();
-    if (title == Host.Title) return;
-    // X11 converts the title through the C library's character type, and the program runs in
-    // the "C" locale, where the dash is no character: for this call the type is UTF-8.
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string previous = current ? current : "C";
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    SDL_SetWindowTitle(Host.Window, title.c_str());
-    std::setlocale(LC_CTYPE, previous.c_str());
-    Host.Title = std::move(title);
-}
-
-void PointerToScreen(int wx, int wy) {
-    double sx, sy;
-    OutputScale(sx, sy);
-    const Letterbox r = ScreenRect();
-    const double px = wx * sx - r.X, py = wy * sy - r.Y;
-    ReportPointer(static_cast<int>(px * ScreenWidth / r.W),
-                  static_cast<int>(py * ScreenHeight / r.H));
-}
-
 ScreenOpening HostOpenScreen() {
     if (Host.Open) return {true, {}}; // the program starts again in its window for a replay
     SDL_SetMainReady();
@@ -247,17 +217,3 @@ void HostCloseScreen() {
 }
 
 void HostVisualPageChanged() {}
-
-void HostMovePointer(int x, int y) {
-    if (!Host.Open) return;
-    double sx, sy;
-    OutputScale(sx, sy);
-    const Letterbox r = ScreenRect();
-    const double px = r.X + (x + 0.5) * r.W / ScreenWidth,
-                 py = r.Y + (y + 0.5) * r.H / ScreenHeight;
-    SDL_WarpMouseInWindow(Host.Window, static_cast<int>(px / sx), static_cast<int>(py / sy));
-}
-
-std::uint16_t HostMouseButtons() {
-    return 3;
-}

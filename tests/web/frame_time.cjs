@@ -3,6 +3,7 @@
 // the ratio holds on a busy machine. A figure to read, not a pass or fail.
 //
 //   node tests/web/frame_time.cjs WEB_DIST BENCH [ROUNDS [FRAMES]] [--profile] [--isolated]
+//                                 [--both] [--busy]
 // BENCH is build/plot3d_bench (its frame/vector/dense/sinx*cosz row, one thread, the widest
 // projection the machine has). Each round times FRAMES browser frames (after as many to warm
 // up, so that the browser's optimising compiler has the hot loops) and one native run. A frame
@@ -11,16 +12,23 @@
 // by function (names when the page is built with -DPLOT3D_WEB_PROFILING=ON). --isolated serves
 // the page cross-origin isolated, so that it runs the program on threads (the workers as the
 // browser offers processors, under `taskset` as many as it allows).
+// --both times the page on one thread and the threaded page in turns instead (no native run),
+// and gives the threaded page's frame against the one-thread page's. --busy keeps every
+// processor busy meanwhile with a spinning process each (as a machine shared with other work
+// is), each ending by itself after BusySeconds at most and ended by its pid once timed.
 // The browser suffers more than the native frame from a busy machine: where other work runs,
 // run the script under `taskset -c` with two processors, which the browser and the benchmark
 // then share.
 // (playwright-core must be on NODE_PATH; Chromium is found on PATH.) `make bench-web` runs it.
 'use strict';
 const { serve, launch, keys, text, programPage } = require('./page.cjs');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
+const os = require('os');
 
 const args = process.argv.slice(2).filter(a => !a.startsWith('--'));
 const profile = process.argv.includes('--profile'), isolated = process.argv.includes('--isolated');
+const both = process.argv.includes('--both'), busy = process.argv.includes('--busy');
+const BusySeconds = 120;
 const [dist, bench, rounds = '10', frames = '20'] = args;
 
 function median(values) {
@@ -56,6 +64,57 @@ function browserFrames(page, n) {
   }, n);
 }
 
+// One spinning process for each processor, each ending by itself after BusySeconds at most.
+function startSpinners() {
+  const spin = `const end = Date.now() + ${BusySeconds * 1000}; while (Date.now() < end);`;
+  const n = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+  return Array.from({ length: n }, () => spawn(process.execPath, ['-e', spin], { stdio: 'ignore' }));
+}
+
+function stopSpinners(spinners) {
+  for (const child of spinners) if (child.exitCode === null) process.kill(child.pid, 'SIGKILL');
+}
+
+// A page of the program with the dense frame up.
+async function densePage(browser, server, isolated) {
+  const page = await programPage(browser, server, isolated);
+  await keys(page, [...text('sin x * cos z'), ['Enter', 'Enter']]);
+  await page.waitForTimeout(300);
+  await keys(page, [['F2', 'F2'], ['Space', ' '], ...text('.1'), ['Enter', 'Enter'], ['ArrowDown', 'ArrowDown'],
+                    ['Space', ' '], ...text('.01'), ['Enter', 'Enter'], ['Escape', 'Escape']]);
+  await page.waitForTimeout(300);
+  return page;
+}
+
+// The page on one thread and the threaded page, frames timed in turns in each round.
+async function bothPages(browser, plainServer, isolatedServer) {
+  const plain = await densePage(browser, plainServer, false);
+  const threaded = await densePage(browser, isolatedServer, true);
+  const processors = await threaded.evaluate(() => navigator.hardwareConcurrency);
+  console.log(`# the page on one thread against the threaded page (${processors} processors offered)` +
+              (busy ? `, every processor also busy with a spinning process` : ''));
+  const ratios = [], bestRatios = [], plainTimes = [], threadedTimes = [];
+  for (let r = 0; r < Number(rounds); ++r) {
+    const times = [];
+    for (const page of [plain, threaded]) {
+      await page.bringToFront();
+      await browserFrames(page, Number(frames)); // warm-up
+      times.push(await browserFrames(page, Number(frames)));
+    }
+    const [one, many] = times.map(median), [oneBest, manyBest] = times.map(t => Math.min(...t));
+    plainTimes.push(one);
+    threadedTimes.push(many);
+    ratios.push(many / one);
+    bestRatios.push(manyBest / oneBest);
+    console.log(`# round ${r + 1}: one thread ${one.toFixed(2)} ms (best ${oneBest.toFixed(2)}), threads ` +
+                `${many.toFixed(2)} ms (best ${manyBest.toFixed(2)}), threads / one ${(many / one).toFixed(2)}x ` +
+                `(best to best ${(manyBest / oneBest).toFixed(2)}x)`);
+  }
+  console.log(`# dense frame: one thread ${median(plainTimes).toFixed(2)} ms, threads ${median(threadedTimes).toFixed(2)} ms, ` +
+              `threads / one ${median(ratios).toFixed(2)}x (worst round ${Math.max(...ratios).toFixed(2)}x), ` +
+              `best to best ${median(bestRatios).toFixed(2)}x (median of ${rounds} rounds of ${frames} frames)`);
+}
+
 // Self time by function over the profiled frames, the largest first.
 function selfTimes(profile) {
   const nodes = new Map(profile.nodes.map(n => [n.id, n]));
@@ -69,17 +128,14 @@ function selfTimes(profile) {
 }
 
 async function main() {
-  const server = await serve(dist, { isolated });
+  const servers = both ? [await serve(dist), await serve(dist, { isolated: true })] : [await serve(dist, { isolated })];
+  const spinners = busy ? startSpinners() : [];
   const browser = await launch();
   try {
-    const page = await programPage(browser, server, isolated);
+    if (both) return await bothPages(browser, ...servers);
+    const page = await densePage(browser, servers[0], isolated);
     const threads = isolated ? await page.evaluate(() => navigator.hardwareConcurrency) : 0;
     console.log(threads ? `# the threaded page, ${threads} processors offered` : '# the page on one thread');
-    await keys(page, [...text('sin x * cos z'), ['Enter', 'Enter']]);
-    await page.waitForTimeout(300);
-    await keys(page, [['F2', 'F2'], ['Space', ' '], ...text('.1'), ['Enter', 'Enter'], ['ArrowDown', 'ArrowDown'],
-                      ['Space', ' '], ...text('.01'), ['Enter', 'Enter'], ['Escape', 'Escape']]);
-    await page.waitForTimeout(300);
     // The medians say what a frame costs on this machine as it is; the best frames, what it
     // costs when nothing else takes the processor (the figure to compare two builds by).
     const ratios = [], bestRatios = [], webTimes = [], nativeTimes = [];
@@ -113,8 +169,9 @@ async function main() {
         console.log(`#   ${(us / 1000 / n).toFixed(3)} ms ${(100 * us / busy).toFixed(0).padStart(3)}%  ${name}`);
     }
   } finally {
+    stopSpinners(spinners);
     await browser.close();
-    server.close();
+    for (const server of servers) server.close();
   }
 }
 

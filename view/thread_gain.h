@@ -1,0 +1,28 @@
+// Whether a frame's helper threads pay for themselves: its wall time on threads against what
+// one thread took for the same estimated cost, kept for the run, and the threads the next
+// frame may take (fewer, or none, when the helpers did not shorten the frame).
+#pragma once
+
+struct ThreadGainRecord {
+    double OneThreadRate = 0; // wall ns a unit of estimated cost took on one thread; 0: none yet
+    int Limit = 0;            // most threads a frame may take; 0: as many as its cost asks
+    int Threaded = 0;         // frames drawn on helpers since one thread was last measured
+    int Held = 0;             // frames drawn since the limit last changed
+    int Wait = 0;             // frames to hold the limit before trying more; 0: ThreadGainRetry
+    bool Raised = false;      // the limit was last raised, and no frame has used it since
+};
+extern ThreadGainRecord ThreadGain;
+
+// Helpers must shorten a frame to at most this part of its one-thread time to keep their place.
+inline constexpr double ThreadGainPays = 0.9;
+// Frames drawn on helpers before one is drawn on one thread again, to measure it afresh.
+inline constexpr int ThreadGainRemeasure = 16;
+// Frames held below the cost's choice before more threads are tried again; each try that does
+// not pay doubles the wait, up to ThreadGainLongestWait, and one that pays makes it short again.
+inline constexpr int ThreadGainRetry = 8;
+inline constexpr int ThreadGainLongestWait = 64;
+
+// The threads for a frame whose estimated cost asks for `wanted` (1 or more).
+int ThreadGainThreads(int wanted);
+// What a frame drawn on `threads` threads took: `wallNanoseconds` for `cost` estimated units.
+void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanoseconds);
