@@ -31,13 +31,6 @@ int WriteAndClose(int fd, std::span<const std::uint8_t> bytes, bool sync) {
     return error;
 }
 
-// A device, a FIFO or a socket: written as it stands, never created, truncated or removed.
-int WriteStraight(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    return WriteAndClose(fd, bytes, false);
-}
-
 // A temporary file beside `target` (O_EXCL: never one that was there); its descriptor, or -1
 // with errno set.
 int OpenTemporary(const std::string& target, std::string& temp) {
@@ -73,37 +66,85 @@ int WriteNew(const std::string& path, std::span<const std::uint8_t> bytes) {
     return error;
 }
 
-// A regular file (or none yet) at `target`: the bytes go to a temporary file beside it, which
-// is renamed over it once complete, with the mode the old file had.
-int WriteReplacing(const std::string& target, const struct stat* old,
-                   std::span<const std::uint8_t> bytes) {
-    if (old && access(target.c_str(), W_OK) != 0) return errno;
-    std::string temp;
-    const int fd = OpenTemporary(target, temp);
-    if (fd < 0) return errno;
-    if (old) fchmod(fd, old->st_mode & 07777);
-    int error = WriteAndClose(fd, bytes, true);
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) unlink(temp.c_str());
-    return error;
+// Where a regular file (or none yet) at `path` is written: the file the links lead to.
+int ResolveTarget(const std::string& path, OutputStream& out) {
+    struct stat st;
+    out.Target = path;
+    if (stat(path.c_str(), &st) != 0) {
+        // Nothing there, or a link to nothing: the file is made where the path names it (a
+        // dangling link is replaced by the file).
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return -1; // written as it stands
+    // A regular file, perhaps through links: it is replaced where it lies, and the links stay.
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) out.Target = resolved;
+    out.HadFile = true;
+    out.Mode = static_cast<int>(st.st_mode & 07777);
+    return 0;
 }
 } // namespace
+
+int OpenOutputStream(OutputStream& out, const std::string& path) {
+    out = OutputStream{};
+    if (path.empty()) return out.Error = ENOENT;
+    const int kind = ResolveTarget(path, out);
+    if (kind > 0) return out.Error = kind;
+    if (kind < 0) {
+        // A device, a FIFO or a socket: written as it stands, never created, truncated or
+        // removed.
+        out.Fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        return out.Fd < 0 ? out.Error = errno : 0;
+    }
+    // The bytes go to a temporary file beside the target, renamed over it once complete, with
+    // the mode the old file had.
+    if (out.HadFile && access(out.Target.c_str(), W_OK) != 0) return out.Error = errno;
+    out.Fd = OpenTemporary(out.Target, out.Temporary);
+    if (out.Fd < 0) {
+        out.Temporary.clear();
+        return out.Error = errno;
+    }
+    if (out.HadFile) fchmod(out.Fd, static_cast<mode_t>(out.Mode));
+    return 0;
+}
+
+int WriteOutputStream(OutputStream& out, std::span<const std::uint8_t> bytes) {
+    if (out.Error == 0 && out.Fd < 0) out.Error = EBADF;
+    if (out.Error == 0) out.Error = WriteAll(out.Fd, bytes);
+    return out.Error;
+}
+
+int FinishOutputStream(OutputStream& out) {
+    if (out.Fd < 0) return out.Error != 0 ? out.Error : EBADF;
+    const bool temporary = !out.Temporary.empty();
+    int error = out.Error;
+    if (error == 0 && temporary && fsync(out.Fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (close(out.Fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    out.Fd = -1;
+    if (temporary) {
+        if (error == 0 && rename(out.Temporary.c_str(), out.Target.c_str()) != 0) error = errno;
+        if (error != 0) unlink(out.Temporary.c_str());
+        out.Temporary.clear();
+    }
+    return out.Error = error;
+}
+
+void AbandonOutputStream(OutputStream& out) {
+    if (out.Fd >= 0) close(out.Fd);
+    out.Fd = -1;
+    if (!out.Temporary.empty()) unlink(out.Temporary.c_str());
+    out.Temporary.clear();
+    if (out.Error == 0) out.Error = ECANCELED;
+}
 
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     OnExisting existing) {
     if (path.empty()) return ENOENT;
     if (existing == OnExisting::Keep) return WriteNew(path, bytes);
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return errno;
-        // Nothing there, or a link to nothing: the file is made where the path names it (a
-        // dangling link is replaced by the file).
-        return WriteReplacing(path, nullptr, bytes);
-    }
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISREG(st.st_mode)) return WriteStraight(path, bytes);
-    // A regular file, perhaps through links: it is replaced where it lies, and the links stay.
-    char resolved[PATH_MAX];
-    const std::string target = realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-    return WriteReplacing(target, &st, bytes);
+    OutputStream out;
+    if (const int error = OpenOutputStream(out, path); error != 0) return error;
+    WriteOutputStream(out, bytes);
+    return FinishOutputStream(out);
 }

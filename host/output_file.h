@@ -16,3 +16,20 @@ enum class OnExisting {
 // Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not.
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     OnExisting existing = OnExisting::Replace);
+
+// The same write made piece by piece, for a file too large to be held whole (a regular file
+// replaced once complete, as OnExisting::Replace does). Each call returns 0 or the errno value;
+// after an error the stream holds it and writes nothing more.
+struct OutputStream {
+    int Fd = -1;
+    std::string Target, Temporary; // Temporary is empty when the path is written as it stands
+    bool HadFile = false;
+    int Mode = 0;
+    int Error = 0;
+};
+int OpenOutputStream(OutputStream& out, const std::string& path);
+int WriteOutputStream(OutputStream& out, std::span<const std::uint8_t> bytes);
+// Completes the file and puts it in place.
+int FinishOutputStream(OutputStream& out);
+// Gives the file up: the temporary file is removed and what was at the path stays.
+void AbandonOutputStream(OutputStream& out);

@@ -1,7 +1,7 @@
 // Draws what the program shows for a formula and a sequence of keys and mouse actions, and
 // writes it as a PNG: the program logic itself, run on the scripted host.
 //
-//   plot3d-render [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]
+//   plot3d-render [BOUNDS] [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]
 //
 // Actions as in tools/actions.h. Without --1:1 the picture has the 4:3 shape of the window
 // (each pixel 2.4 times as tall as wide), 1280 pixels wide unless --width says otherwise;
@@ -19,6 +19,7 @@
 #include "shell/graphics.h"
 #include "texts/texts.h"
 #include "tools/render_args.h"
+#include "tools/render_bounds.h"
 #include "tools/render_recipe.h"
 #include "tools/render_run.h"
 
@@ -27,7 +28,9 @@ int Usage(const std::string& error) {
     std::fprintf(
         stderr,
         "plot3d-render: %s\n"
-        "usage: plot3d-render [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]\n"
+        "usage: plot3d-render [BOUNDS] [--1:1 | --width W | --size WxH | --raw] OUT FORMULA "
+        "[ACTION ...]\n"
+        "bounds: --most-points N  --most-frames N  --unbounded\n"
         "actions: text:TEXT Enter Esc F1 F2 F3 Left Right Up Down Home End PgUp PgDn\n"
         "         Star Plus Minus Space Backspace ScrollLock mouse:X,Y[,BUTTONS]\n",
         error.c_str());
@@ -37,13 +40,18 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
     SelectTextsFromEnvironment(); // PLOT3D_LANG=en: the English texts
+    CatchStopSignals();
+    std::string error;
+    if (!TakeBoundOptions(argc, argv, error)) return Usage(error);
     if (argc > 1 && IsRecipeOption(argv[1])) return RenderRecipeOption(argc, argv);
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     RenderRequest request;
-    std::string error;
     if (!ParseRenderArguments(args, request, error)) return Usage(error);
+    StartRunGuard(RenderBounds.MostPoints);
     const RenderRun run = RunRender(request);
-    if (const int status = JudgeRun(request, run, error); status != 0) {
+    int status = RunStopped(error);
+    if (status == 0) status = JudgeRun(request, run, error);
+    if (status != 0) {
         std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
         return status;
     }

@@ -1,5 +1,6 @@
 #include "tools/render_recipe.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,9 +13,11 @@
 #include "host/png_recipe.h"
 #include "host/replay_feed.h"
 #include "host/scripted/replay.h"
+#include "host/scripted/run_guard.h"
 #include "host/scripted/scripted.h"
 #include "recipe/format.h"
 #include "recipe/recorder.h"
+#include "tools/render_bounds.h"
 
 namespace {
 
@@ -33,27 +36,59 @@ constexpr int GifWidth = 640;
 
 // From the first frame on: the formula typed first in the first window is no part of the
 // animation.
+// A GIF that cannot go on stops the run.
 void LookForFrames(PollKind) {
-    if (Recorder.Running) AnimationLook();
+    if (!Recorder.Running) return;
+    std::string why;
+    if (const AnimationTrouble trouble = AnimationLook(why); trouble != AnimationTrouble::None)
+        StopRun(trouble == AnimationTrouble::Bound ? BoundPassed : 1, why);
 }
 
-// A whole file, or standard input for "-"; false when it cannot be read or is too long.
-bool ReadInput(const char* path, std::string& bytes, std::string& why) {
+// Starts the run's guard (and the GIF, when there is one); false with the reason when the GIF
+// cannot be written.
+bool StartRun(const char* gif, std::string& why) {
+    StartRunGuard(RenderBounds.MostPoints);
+    if (!gif) return true;
+    if (!StartAnimation(gif, GifWidth, why, RenderBounds.Gif)) return false;
+    Scripted.Watch = LookForFrames;
+    return true;
+}
+
+// The end of a run: the exit code of a run that was stopped (its GIF given up), or 0 with the
+// GIF complete; `why` says what went wrong.
+int EndRun(bool gif, std::string& why) {
+    if (const int code = RunStopped(why); code != 0) {
+        if (gif) AbandonAnimation();
+        return code;
+    }
+    if (gif && !FinishAnimation(why)) return 1;
+    return 0;
+}
+
+// A whole file, or standard input for "-": 0, or the exit code with the reason (1: it cannot
+// be read; 2: it is longer than any input the renderer reads).
+int ReadInput(const char* path, std::string& bytes, std::string& why) {
     const bool stdinput = std::strcmp(path, "-") == 0;
     FILE* f = stdinput ? stdin : std::fopen(path, "rb");
     if (!f) {
-        why = std::string("cannot read ") + path;
-        return false;
+        why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        return 1;
     }
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxRecipeFileBytes)
         bytes.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
+    const int error = std::ferror(f) != 0 ? errno : 0;
     if (!stdinput) std::fclose(f);
-    if (bad) why = std::string("cannot read ") + path;
-    if (bytes.size() > MaxRecipeFileBytes) why = std::string(path) + ": longer than 32 MiB";
-    return why.empty();
+    if (bytes.size() > MaxRecipeFileBytes) {
+        why = std::string(path) + ": longer than 32 MiB";
+        return 2;
+    }
+    if (error != 0) {
+        why = std::string("cannot read ") + path + ": " + std::strerror(error);
+        return 1;
+    }
+    return 0;
 }
 
 // The actions of a command line, each as a line of a recipe: the renderer's words with an
@@ -80,9 +115,14 @@ bool RecipeOfRun(Recipe& recipe) {
     return true;
 }
 
-bool WritePicture(const char* out, const Recipe& recipe) {
+// 0, or the errno value.
+int WritePicture(const char* out, const Recipe& recipe) {
     return WritePng(out, PictureOfPage(VisualPageData()), OnExisting::Replace,
-                    RecipePngTexts(recipe)) == 0;
+                    RecipePngTexts(recipe));
+}
+
+std::string CannotWrite(const std::string& path, int error) {
+    return "cannot write " + path + ": " + std::strerror(error);
 }
 
 int Replay(int argc, char** argv) {
@@ -90,7 +130,7 @@ int Replay(int argc, char** argv) {
     if (argc != 4 && !gif) return Usage();
     const char *in = argv[2], *out = argv[3];
     std::string bytes, why, text;
-    if (!ReadInput(in, bytes, why)) return Fail(1, why);
+    if (const int code = ReadInput(in, bytes, why); code != 0) return Fail(code, why);
     if (LooksLikePng(bytes)) {
         if (!PngRecipeText(bytes, text, why)) return Fail(2, std::string(in) + ": " + why);
     } else {
@@ -100,15 +140,14 @@ int Replay(int argc, char** argv) {
     if (!ParseRecipe(text, recipe, why)) return Fail(2, std::string(in) + ": " + why);
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
-    if (gif) {
-        if (!StartAnimation(out, GifWidth, why)) return Fail(1, why);
-        Scripted.Watch = LookForFrames;
-    }
+    if (!StartRun(gif ? out : nullptr, why)) return Fail(1, why);
     const bool matches = ReplayRecipe(recipe);
-    if (gif && !FinishAnimation(why)) return Fail(1, why);
+    if (const int code = EndRun(gif, why); code != 0) return Fail(code, why);
     Recipe shown;
     if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
-    if (!gif && !WritePicture(out, shown)) return Fail(1, std::string("cannot write ") + out);
+    if (!gif)
+        if (const int error = WritePicture(out, shown); error != 0)
+            return Fail(1, CannotWrite(out, error));
     if (!matches) return Fail(3, "diverged");
     return 0;
 }
@@ -120,10 +159,9 @@ int Animate(int argc, char** argv) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     std::string why;
-    if (!StartAnimation(argv[2], GifWidth, why)) return Fail(1, why);
-    Scripted.Watch = LookForFrames;
+    if (!StartRun(argv[2], why)) return Fail(1, why);
     RunScript(script);
-    if (!FinishAnimation(why)) return Fail(1, why);
+    if (const int code = EndRun(true, why); code != 0) return Fail(code, why);
     if (Scripted.Next < script.size()) return Fail(5, "actions left over after the program ended");
     if (!CurrentRecipe()) return Fail(4, "the formula was refused: no picture was drawn");
     return 0;
@@ -136,7 +174,10 @@ int RecordRecipe(int argc, char** argv) {
     if (!ScriptOf(argc, argv, 4, script)) return 2;
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
+    std::string why;
+    StartRun(nullptr, why);
     RunScript(script);
+    if (const int code = EndRun(false, why); code != 0) return Fail(code, why);
     if (Scripted.Next < script.size()) return Fail(5, "actions left over after the program ended");
     Recipe recipe;
     if (!RecipeOfRun(recipe))
@@ -146,12 +187,11 @@ int RecordRecipe(int argc, char** argv) {
     if (std::strcmp(out, "-") == 0) {
         const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                         std::fflush(stdout) == 0;
-        return ok ? 0 : Fail(1, "cannot write the standard output");
+        return ok ? 0 : Fail(1, CannotWrite("the standard output", errno));
     }
     const int error = WriteOutputFile(
         out, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (error != 0)
-        return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
+    if (error != 0) return Fail(1, CannotWrite(out, error));
     return 0;
 }
 } // namespace

@@ -4,8 +4,10 @@
 //   plot3d-render --gif OUT FORMULA [ACTION ...]   every frame the run shows, as a GIF
 //   plot3d-render --replay IN OUT --gif
 // Exit codes: 0 done (for --replay: the page matches the check), 1 a file that cannot be read
-// or written, 2 a usage error or an IN that holds no recipe this program reads, 3 a replay
-// that diverged (OUT is written all the same).
+// or written, 2 a usage error or an IN that holds no recipe this program reads (or is longer
+// than any), 3 a replay that diverged (OUT is written all the same), 6 a run that passed a
+// bound (tools/render_bounds.h), 128 + N a run ended by signal N (SIGINT, SIGTERM); OUT is
+// not written then.
 #pragma once
 
 // Whether the first argument is one of these options.

@@ -1,6 +1,7 @@
 #include "host/scripted/scripted.h"
 
 #include "host/keymap.h"
+#include "host/scripted/run_guard.h"
 #include "input/mouse.h"
 #include "shell/host.h"
 #include "shell/shell.h"
@@ -26,6 +27,7 @@ void ApplyStep(const ScriptStep& s) {
 } // namespace
 
 void HostPoll(PollKind kind) {
+    CheckRunGuard(false);
     if (Scripted.Watch) Scripted.Watch(kind);
     if (kind == PollKind::Flush) {
         Scripted.Clicks = 0;
@@ -59,6 +61,7 @@ void HostPoll(PollKind kind) {
 
 void HostDrawingTick() {
     ++Scripted.DrawingTicks;
+    CheckRunGuard(true);
     if (Scripted.WatchDrawing) Scripted.WatchDrawing();
 }
 ScreenOpening HostOpenScreen() {

@@ -1,0 +1,81 @@
+// The scripted run's guard: points drawn against their bound, and the stop signals.
+#include "host/scripted/run_guard.h"
+
+#include <csignal>
+
+#include "shell/host.h"
+#include "view/view.h"
+
+RunGuardRecord RunGuard;
+
+namespace {
+volatile std::sig_atomic_t StopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) {
+    StopSignal = signal;
+}
+
+std::string SignalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : std::to_string(signal);
+}
+} // namespace
+
+double NextFramePoints() {
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
+    const double line = Settings.LineStep, grid = Settings.GridStep;
+    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void StartRunGuard(long long mostPoints) {
+    RunGuard = RunGuardRecord{};
+    RunGuard.Active = true;
+    RunGuard.MostPoints = mostPoints;
+}
+
+void StopRun(int code, std::string reason) {
+    if (RunGuard.Code == 0) {
+        RunGuard.Code = code;
+        RunGuard.Reason = std::move(reason);
+    }
+    throw HostQuit{};
+}
+
+void CheckRunGuard(bool drawing) {
+    RunGuardRecord& g = RunGuard;
+    if (!g.Active) return;
+    if (g.Code != 0) throw HostQuit{}; // stopped: the program is still on its way out
+    if (const int signal = StopSignal; signal != 0)
+        StopRun(StoppedBySignal + signal, "stopped by " + SignalName(signal));
+    // A frame's points are counted at the poll after it (there is one between any two frames).
+    if (!drawing) {
+        g.Points += SurfacePoints;
+        SurfacePoints = 0;
+    }
+    if (g.MostPoints <= 0 || ViewState.MaxX == 0) return;
+    // While a frame draws, its points are known from the settings: a frame that would pass the
+    // bound is stopped at its first tick.
+    const double asked = static_cast<double>(g.Points) + (drawing ? NextFramePoints() : 0);
+    if (!(asked <= static_cast<double>(g.MostPoints)))
+        StopRun(BoundPassed, "the run would draw more than " + std::to_string(g.MostPoints) +
+                                 " points (--most-points N or --unbounded lifts the bound)");
+}
+
+int RunStopped(std::string& reason) {
+    RunGuard.Active = false;
+    if (RunGuard.Code == 0 && StopSignal != 0) {
+        RunGuard.Code = StoppedBySignal + StopSignal;
+        RunGuard.Reason = "stopped by " + SignalName(StopSignal);
+    }
+    reason = RunGuard.Reason;
+    return RunGuard.Code;
+}
