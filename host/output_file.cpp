@@ -33,39 +33,24 @@ int WriteAndClose(int fd, std::span<const std::uint8_t> bytes, bool sync) {
 
 // A temporary file beside `target` (O_EXCL: never one that was there); its descriptor, or -1
 // with errno set.
-int OpenTemporary(const std::string& target, std::string& temp) {
+int OpenTemporary(const std::string& target, std::string& temp, unsigned mode = 0666) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = folder + "." + base + "." + std::to_string(getpid()) + "-" +
                std::to_string(attempt) + ".tmp";
-        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                            static_cast<mode_t>(mode));
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-// A new file: complete under a temporary name, then linked to its own name, which fails when
-// the name is taken (EEXIST) and never replaces a file. Where the folder has no links (FAT),
-// the file is created under its name at once, and removed again (it is ours) when it cannot
-// be completed.
-int WriteNew(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string temp;
-    int fd = OpenTemporary(path, temp);
-    if (fd < 0) return errno;
-    int error = WriteAndClose(fd, bytes, true);
-    if (error == 0 && link(temp.c_str(), path.c_str()) != 0) error = errno;
-    unlink(temp.c_str());
-    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS) return error;
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    error = WriteAndClose(fd, bytes, true);
-    if (error != 0) unlink(path.c_str());
-    return error;
+std::string NumberedName(const std::string& stem, const std::string& extension, int n) {
+    return n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension;
 }
-
 // Where a regular file (or none yet) at `path` is written: the file the links lead to.
 int ResolveTarget(const std::string& path, OutputStream& out) {
     struct stat st;
@@ -86,7 +71,48 @@ int ResolveTarget(const std::string& path, OutputStream& out) {
 }
 } // namespace
 
-int OpenOutputStream(OutputStream& out, const std::string& path) {
+// A new file: complete under a temporary name, then linked to a name of its own, which fails
+// when the name is taken (EEXIST, a link to nothing too) and never replaces a file. Where the
+// folder has no links (FAT), the file is created under its name at once (O_EXCL: never through
+// a link), and removed again (it is ours) when it cannot be completed.
+int WriteNewFile(const std::string& stem, const std::string& extension,
+                 std::span<const std::uint8_t> bytes, std::string& taken, int names) {
+    std::string temp;
+    int fd = OpenTemporary(stem + extension, temp);
+    if (fd < 0) return errno;
+    int error = WriteAndClose(fd, bytes, true);
+    for (int n = 1; error == 0 && n <= names; ++n) {
+        taken = NumberedName(stem, extension, n);
+        if (link(temp.c_str(), taken.c_str()) == 0) break;
+        if (errno != EEXIST || n == names) error = errno;
+    }
+    unlink(temp.c_str());
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != ENOSYS) return error;
+    for (int n = 1; n <= names; ++n) {
+        taken = NumberedName(stem, extension, n);
+        fd = open(taken.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return errno;
+        error = WriteAndClose(fd, bytes, true);
+        if (error != 0) unlink(taken.c_str());
+        return error;
+    }
+    return EEXIST;
+}
+
+int MakeFolders(const std::string& path, unsigned mode) {
+    if (path.empty()) return ENOENT;
+    for (std::size_t at = 0; at != std::string::npos;) {
+        at = path.find('/', at + 1);
+        const std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return errno;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int OpenOutputStream(OutputStream& out, const std::string& path, unsigned mode) {
     out = OutputStream{};
     if (path.empty()) return out.Error = ENOENT;
     const int kind = ResolveTarget(path, out);
@@ -100,7 +126,7 @@ int OpenOutputStream(OutputStream& out, const std::string& path) {
     // The bytes go to a temporary file beside the target, renamed over it once complete, with
     // the mode the old file had.
     if (out.HadFile && access(out.Target.c_str(), W_OK) != 0) return out.Error = errno;
-    out.Fd = OpenTemporary(out.Target, out.Temporary);
+    out.Fd = OpenTemporary(out.Target, out.Temporary, mode);
     if (out.Fd < 0) {
         out.Temporary.clear();
         return out.Error = errno;
@@ -140,11 +166,14 @@ void AbandonOutputStream(OutputStream& out) {
 }
 
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                    OnExisting existing) {
+                    OnExisting existing, unsigned mode) {
     if (path.empty()) return ENOENT;
-    if (existing == OnExisting::Keep) return WriteNew(path, bytes);
+    if (existing == OnExisting::Keep) {
+        std::string taken;
+        return WriteNewFile(path, "", bytes, taken);
+    }
     OutputStream out;
-    if (const int error = OpenOutputStream(out, path); error != 0) return error;
+    if (const int error = OpenOutputStream(out, path, mode); error != 0) return error;
     WriteOutputStream(out, bytes);
     return FinishOutputStream(out);
 }

@@ -13,9 +13,21 @@ enum class OnExisting {
     Keep,    // the path must be new (EEXIST otherwise), and is never a file half written
 };
 
-// Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not.
+// Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not. A file
+// made anew gets `mode` (less the umask); one replaced keeps the mode it had.
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                    OnExisting existing = OnExisting::Replace);
+                    OnExisting existing = OnExisting::Replace, unsigned mode = 0666);
+
+// Writes `bytes` once, then gives the file the first name that nothing holds (not even a link
+// to nothing) of stem + extension, stem-2 + extension, ... stem-`names` + extension: a file
+// of its own that is never half written nor ever replaces one. Returns 0 with the name in
+// `taken`, or the errno value (EEXIST: every name is taken).
+int WriteNewFile(const std::string& stem, const std::string& extension,
+                 std::span<const std::uint8_t> bytes, std::string& taken, int names = 1);
+
+// Makes the folders of `path` that are missing, `path` itself among them, with `mode` (less the
+// umask). Returns 0 once `path` is a folder, or the errno value.
+int MakeFolders(const std::string& path, unsigned mode);
 
 // The same write made piece by piece, for a file too large to be held whole (a regular file
 // replaced once complete, as OnExisting::Replace does). Each call returns 0 or the errno value;
@@ -27,7 +39,7 @@ struct OutputStream {
     int Mode = 0;
     int Error = 0;
 };
-int OpenOutputStream(OutputStream& out, const std::string& path);
+int OpenOutputStream(OutputStream& out, const std::string& path, unsigned mode = 0666);
 int WriteOutputStream(OutputStream& out, std::span<const std::uint8_t> bytes);
 // Completes the file and puts it in place.
 int FinishOutputStream(OutputStream& out);

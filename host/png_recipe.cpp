@@ -101,13 +101,13 @@ bool PngRecipeText(std::string_view bytes, std::string& text, std::string& why) 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, GiveUp, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     Reader reader{bytes};
-    // A stranger's file: no chunk may ask for more memory than a recipe needs.
-    bool found = false;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         why = "a PNG that cannot be read" + (reason.empty() ? "" : ": " + reason);
         return false;
     }
+    // A stranger's file: no chunk may ask for more memory than a recipe needs.
+    bool found = false;
     png_set_chunk_malloc_max(png, 4 * MaxRecipeBytes);
     png_set_read_fn(png, &reader, ReadBytes);
     png_read_info(png, info);

@@ -511,6 +511,23 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     EXPECT_EQ(Shell("ls -A " + Folder), "");
 }
 
+// A pictures folder that is missing is made, as the desktop's own tools make it, and the title
+// names where the picture went.
+TEST_F(SavingEndToEnd, F12MakesAMissingPicturesFolder) {
+    const std::string folder = Folder + "/not/yet";
+    EndToEnd::TearDown();
+    Window.clear();
+    Script.clear();
+    setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+    EndToEnd::SetUp();
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}, {"F12"}});
+    const std::string title = WaitForTitle("plot3d \u2014 saved ");
+    ASSERT_EQ(title.rfind("plot3d \u2014 saved " + folder + "/plot3d-", 0), 0u) << title;
+    struct stat st {};
+    EXPECT_EQ(stat(title.substr(title.find(folder)).c_str(), &st), 0);
+}
+
 // A burst of presses: each one saves a picture of its own.
 TEST_F(SavingEndToEnd, EveryPressOfABurstSavesAPicture) {
     TypeText("x");
