@@ -652,6 +652,21 @@ TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
     Keys({{"alt+q"}, {"alt+8"}});
 }
 
+// A program too busy to take its events as they come finds a key's press and the release of the
+// Alt or Ctrl held with it waiting together: the press is still read with the modifier it was
+// made with, so that left Alt+8 types nothing (nor Ctrl+C a "c"). Stopped, the program meets
+// that every time.
+TEST_F(EndToEnd, ALeftAltKeyTypesNothingWhenItsReleaseWaitsBesideIt) {
+    TypeText("x");
+    for (const char* key : {"alt+8", "alt+q", "ctrl+8", "ctrl+c"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(kill(Program, SIGSTOP), 0);
+        Shell(std::string("xdotool key ") + key);
+        ASSERT_EQ(kill(Program, SIGCONT), 0);
+        Keys({{"y", "text:y"}, {"BackSpace", "Backspace"}});
+    }
+}
+
 TEST(Terminal, ArgumentBannerAndNoDisplay) {
     const std::string banner = Shell(std::string(PLOT3D_BINARY) + " x");
     EXPECT_EQ(banner, "\r\nПрограмный комплекс для построения трехмерных графиков функций.\r\n"
