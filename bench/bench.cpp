@@ -17,9 +17,9 @@
 
 #include "formula/formula.h"
 #include "formula/rows.h"
-#include "host/letterbox.h"
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 #include "tests/reference.h"
 #include "view/view.h"

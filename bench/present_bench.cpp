@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/letterbox.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 
 namespace {

@@ -30,7 +30,7 @@ struct RecipeStep {
 struct Recipe {
     std::string Formula; // as typed
     std::vector<RecipeStep> Steps;
-    std::uint32_t Check = 0;                    // host/page_check.h: the page on show at the end
+    std::uint32_t Check = 0;                    // recipe/page_check.h: the page on show at the end
     TextLanguage Texts = TextLanguage::Russian; // the windows' texts, which a replay selects
 };
 

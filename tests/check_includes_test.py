@@ -19,8 +19,8 @@ GOOD_TREE = {
     "shell/graphics.cpp": '#include "font_cp866.inc"\n',
     "shell/main_sequence.cpp": '#include "view/view.h"\n#include "shell/host.h"\n',
     "host/sdl/main.cpp": '#include <SDL.h>\n#include <unistd.h>\n#include "view/view.h"\n',
-    "host/keymap.h": '#include "input/devices.h"\n',
-    "tests/harness.h": '#include "host/keymap.h"\n',
+    "keys/keymap.h": '#include "input/devices.h"\n',
+    "tests/harness.h": '#include "keys/keymap.h"\n',
 }
 
 
@@ -48,8 +48,16 @@ class IncludeCheck(unittest.TestCase):
              "view/view.cpp:2: #include <SDL.h>", "platform header"),
             ("formula/formula.h", '#pragma once\n\n#include <emscripten.h>\n',
              "formula/formula.h:3: #include <emscripten.h>", "platform header"),
-            ("input/mouse.cpp", '#include "host/keymap.h"\n',
-             'input/mouse.cpp:1: #include "host/keymap.h"', "nothing from host/"),
+            ("input/mouse.cpp", '#include "host/title.h"\n',
+             'input/mouse.cpp:1: #include "host/title.h"', "nothing from host/"),
+            ("input/mouse.cpp", '#include "keys/keymap.h"\n',
+             'input/mouse.cpp:1: #include "keys/keymap.h"', "the hosts share"),
+            ("recipe/format.cpp", '#include "recipe/png_recipe.h"\n',
+             'recipe/format.cpp:1: #include "recipe/png_recipe.h"', "the hosts share"),
+            ("picture/picture.cpp", '#include "host/sdl/sdl_host.h"\n',
+             'picture/picture.cpp:1: #include "host/sdl/sdl_host.h"', "includes no host"),
+            ("recipe/png_recipe.cpp", '#include "tools/actions.h"\n',
+             'recipe/png_recipe.cpp:1: #include "tools/actions.h"', "shared piece includes only"),
             ("texts/texts.cpp", '#include "tests/harness.h"\n',
              'texts/texts.cpp:1: #include "tests/harness.h"', "nothing from tests/"),
             ("input/keyboard.cpp", '  #  include "view/view.h"\n',
@@ -67,6 +75,10 @@ class IncludeCheck(unittest.TestCase):
              'input/devices.cpp:1: #include "macros/recorder.h"', "macros/ is on no floor"),
         ]
         extra = {"shell/shell.h": "#pragma once\n", "tools/actions.h": "#pragma once\n",
+                 "host/title.h": "#pragma once\n", "host/sdl/sdl_host.h": "#pragma once\n",
+                 "recipe/png_recipe.h": '#pragma once\n#include <png.h>\n#include "picture/picture.h"\n',
+                 "picture/picture.h": '#pragma once\n#include "host/output_file.h"\n',
+                 "host/output_file.h": "#pragma once\n",
                  "macros/recorder.h": "#pragma once\n"}
         for path, text, where, reason in cases:
             with self.subTest(path=path):

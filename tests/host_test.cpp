@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/letterbox.h"
-#include "host/save_picture.h"
 #include "host/title.h"
+#include "picture/letterbox.h"
+#include "picture/save_picture.h"
 #include "tests/harness.h"
 
 namespace {

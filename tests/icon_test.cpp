@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/icon.h"
+#include "picture/icon.h"
 
 namespace {
 // The icon pixel's colour as RGB.

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "formula/formula.h"
-#include "host/keymap.h"
-#include "host/keyqueue.h"
-#include "host/typematic.h"
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "keys/keymap.h"
+#include "keys/keyqueue.h"
+#include "keys/typematic.h"
 #include "tests/harness.h"
 #include "tools/actions.h"
 

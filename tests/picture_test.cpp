@@ -17,8 +17,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "host/letterbox.h"
-#include "host/picture.h"
+#include "picture/letterbox.h"
+#include "picture/picture.h"
 #include "tests/read_png.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/picture.h"
+#include "picture/picture.h"
 
 // False, with libpng's reason in `error`, when the file is no readable PNG.
 inline bool ReadPng(const std::string& path, Picture& out, std::string& error) {

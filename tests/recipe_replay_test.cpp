@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "host/page_check.h"
 #include "host/scripted/replay.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
 #include "tests/promises.h"

@@ -7,11 +7,11 @@
 
 #include <zlib.h>
 
-#include "host/crc32.h"
-#include "host/page_check.h"
 #include "host/scripted/replay.h"
+#include "recipe/crc32.h"
 #include "recipe/format.h"
 #include "recipe/link.h"
+#include "recipe/page_check.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
 #include "tools/actions.h"

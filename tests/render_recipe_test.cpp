@@ -14,12 +14,12 @@
 #include <gif_lib.h>
 #endif
 
-#include "host/letterbox.h"
-#include "host/page_check.h"
-#include "host/picture.h"
-#include "host/png_chunks.h"
-#include "host/png_recipe.h"
+#include "picture/letterbox.h"
+#include "picture/picture.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
+#include "recipe/png_chunks.h"
+#include "recipe/png_recipe.h"
 #include "tools/render_recipe.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/keymap.h"
+#include "keys/keymap.h"
 
 std::optional<std::vector<ScriptStep>> ParseAction(const std::string& a) {
     if (a.rfind("text:", 0) == 0) return Type(a.substr(5));

@@ -3,8 +3,11 @@
 
 The program logic stands on four floors (docs/HACKING.md); a file uses its own floor and the
 floors below it, and includes nothing but the C++ standard library from outside the tree: no
-SDL, no emscripten, no POSIX, nothing of host/. The hosts stand above it all and may include
-the program logic and the platform. Quoted includes name files of the tree from its root,
+SDL, no emscripten, no POSIX, nothing of host/ nor of the pieces the hosts share. Those pieces
+(keys/, picture/ and the recipe's carriers in recipe/) stand above the program logic: they
+may include it, the platform and each other, and host/'s shared services, but no host. The
+hosts stand above it all and may include the program logic, the shared pieces and the
+platform. Quoted includes name files of the tree from its root,
 or bare names of files the build generates (*.inc).
 
 Usage: check-includes.py [ROOT]   (ROOT: the source tree, by default the one holding this
@@ -31,6 +34,13 @@ FLOORS = [
 ]
 LOGIC_DIRS = ["formula", "view", "dialogs", "shell", "input", "texts", "recipe"]
 HOST_DIR = "host"
+# The pieces the hosts share, above the program logic: whole rooms, and the recipe's carriers
+# (its picture chunk, its page check, its replay at a host's polls) beside the recipe.
+SHARED_DIRS = ["keys", "picture"]
+SHARED_FILES = ["recipe/png_recipe.*", "recipe/png_chunks.*", "recipe/page_check.*",
+                "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*"]
+# The services of host/ that every host shares, which the shared pieces may use too.
+HOST_SHARED = ["host/output_file.*", "host/standard_output.*", "host/processors.*"]
 # The programs built on everything, above the hosts.
 ABOVE_DIRS = ["tools", "tests", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
@@ -65,11 +75,16 @@ def top_dir(path):
     return path.split("/", 1)[0]
 
 
+def is_shared(path):
+    return top_dir(path) in SHARED_DIRS or any(fnmatch.fnmatchcase(path, p) for p in SHARED_FILES)
+
+
 def check_include(root, path, floor, bracket, name):
     """The rule an include of `path` breaks, or None."""
     in_host = top_dir(path) == HOST_DIR
+    shared = is_shared(path)
     if bracket == "<":
-        if in_host or name in STANDARD or name in INSTRUCTION_SETS:
+        if in_host or shared or name in STANDARD or name in INSTRUCTION_SETS:
             return None
         return "program logic includes only the C++ standard library, not a platform header"
     if "/" not in name and name.endswith(".inc"):
@@ -78,9 +93,21 @@ def check_include(root, path, floor, bracket, name):
         return "a quoted include names a file of the tree from its root"
     target_dir = top_dir(name)
     if in_host:
-        if target_dir in LOGIC_DIRS or target_dir == HOST_DIR:
+        if target_dir in LOGIC_DIRS or target_dir == HOST_DIR or target_dir in SHARED_DIRS:
             return None
-        return "a host includes only the program logic and host/, not %s/" % target_dir
+        return "a host includes only the program logic, the shared pieces and host/, not %s/" % (
+            target_dir)
+    if shared:
+        if target_dir == HOST_DIR:
+            if any(fnmatch.fnmatchcase(name, p) for p in HOST_SHARED):
+                return None
+            return "a shared piece includes no host"
+        if target_dir in LOGIC_DIRS or target_dir in SHARED_DIRS:
+            return None
+        return "a shared piece includes only the program logic and the shared pieces, not %s/" % (
+            target_dir)
+    if is_shared(name):
+        return "program logic includes nothing from the pieces the hosts share (%s)" % name
     if target_dir == HOST_DIR or target_dir in ABOVE_DIRS:
         return "program logic includes nothing from %s/" % target_dir
     if target_dir not in LOGIC_DIRS:
@@ -95,7 +122,7 @@ def check_include(root, path, floor, bracket, name):
 
 
 def sources(root):
-    for top in LOGIC_DIRS + [HOST_DIR]:
+    for top in LOGIC_DIRS + SHARED_DIRS + [HOST_DIR]:
         for directory, subdirs, files in os.walk(os.path.join(root, top)):
             subdirs.sort()
             for f in sorted(files):
@@ -108,7 +135,7 @@ def check(root):
     faults = []
     for path in sources(root):
         floor = None
-        if top_dir(path) != HOST_DIR:
+        if top_dir(path) != HOST_DIR and not is_shared(path):
             floor = floor_of(path)
             if floor is None:
                 faults.append("%s:1: program logic on no floor: give it one in "

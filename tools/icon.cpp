@@ -1,5 +1,5 @@
 // Draws the program's icon at one size: the program logic on the scripted host draws the
-// formula's page with a mesh as open as the size asks for, and host/icon draws the icon from
+// formula's page with a mesh as open as the size asks for, and picture/icon draws the icon from
 // it. Built and run at build time; not installed.
 //
 //   plot3d-icon SIZE OUT FORMULA [ACTION ...]
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/icon.h"
 #include "host/scripted/scripted.h"
+#include "picture/icon.h"
 #include "tools/actions.h"
 #include "view/view.h"
 

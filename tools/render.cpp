@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/output_file.h"
-#include "host/picture.h"
-#include "host/png_recipe.h"
+#include "picture/picture.h"
+#include "recipe/png_recipe.h"
 #include "shell/graphics.h"
 #include "texts/texts.h"
 #include "tools/render_args.h"

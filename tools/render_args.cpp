@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/picture.h"
+#include "picture/picture.h"
 #include "tools/actions.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The picture renderer's command line:
 //   plot3d-render [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]
 // read strictly: numbers are decimal digits and nothing else, and a picture is bounded in
-// each side and in all (host/picture.h).
+// each side and in all (picture/picture.h).
 #pragma once
 
 #include <cstddef>

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "host/animation.h"
 #include "host/scripted/run_guard.h"
+#include "picture/animation.h"
 
 struct RenderBoundsRecord {
     long long MostPoints = DefaultMostRunPoints;

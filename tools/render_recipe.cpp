@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host/animation.h"
 #include "host/output_file.h"
-#include "host/page_check.h"
-#include "host/picture.h"
-#include "host/png_recipe.h"
-#include "host/replay_feed.h"
 #include "host/scripted/replay.h"
 #include "host/scripted/run_guard.h"
 #include "host/scripted/scripted.h"
+#include "picture/animation.h"
+#include "picture/picture.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
+#include "recipe/png_recipe.h"
 #include "recipe/recorder.h"
+#include "recipe/replay_feed.h"
 #include "tools/render_bounds.h"
 
 namespace {

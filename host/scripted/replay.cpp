@@ -1,7 +1,7 @@
 #include "host/scripted/replay.h"
 
-#include "host/page_check.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
 
 std::vector<ScriptStep> ReplayScript(const Recipe& recipe) {
     std::vector<ScriptStep> script;

@@ -1,8 +1,8 @@
 #include "host/scripted/scripted.h"
 
-#include "host/keymap.h"
 #include "host/scripted/run_guard.h"
 #include "input/mouse.h"
+#include "keys/keymap.h"
 #include "shell/host.h"
 #include "shell/shell.h"
 

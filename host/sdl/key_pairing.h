@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "host/keymap.h"
 #include "input/keycodes.h"
+#include "keys/keymap.h"
 
 // A key press as the window reports it.
 struct KeyPress {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "host/png_recipe.h"
-#include "host/replay_feed.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
 #include "recipe/link.h"
+#include "recipe/png_recipe.h"
 #include "recipe/recorder.h"
+#include "recipe/replay_feed.h"
 #include "shell/shell.h"
 #include "texts/texts.h"
 

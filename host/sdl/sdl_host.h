@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "host/keyqueue.h"
-#include "host/letterbox.h"
 #include "host/sdl/gl_probe.h"
 #include "host/sdl/key_pairing.h"
 #include "host/shown.h"
-#include "host/typematic.h"
+#include "keys/keyqueue.h"
+#include "keys/typematic.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 
 // How the page reaches the window. A GPU renderer scales a texture; where GL is drawn by the

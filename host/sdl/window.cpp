@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/save_picture.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_manager.h"
 #include "host/title.h"
 #include "input/reports.h"
+#include "picture/save_picture.h"
 #include "shell/host.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "host/keymap.h"
-#include "host/keyqueue.h"
 #include "host/shown.h"
 #include "host/title.h"
-#include "host/typematic.h"
 #include "host/web/web_recipe.h"
 #include "input/reports.h"
+#include "keys/keymap.h"
+#include "keys/keyqueue.h"
+#include "keys/typematic.h"
 #include "recipe/format.h"
 #include "shell/graphics.h"
 #include "shell/host.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/page_check.h"
-#include "host/png_chunks.h"
-#include "host/replay_feed.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
 #include "recipe/link.h"
+#include "recipe/page_check.h"
+#include "recipe/png_chunks.h"
 #include "recipe/recorder.h"
+#include "recipe/replay_feed.h"
 #include "shell/graphics.h"
 #include "shell/shell.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture.h"
+#include "picture/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
 #include "tools/actions.h"
@@ -86,7 +86,7 @@ TEST_F(HistoryEndToEnd, AHistoryThatCannotBeReadIsKeptAsItIs) {
         if (c.Unreadable && geteuid() == 0) continue;
         SCOPED_TRACE(c.What);
         std::remove(path.c_str());
-        if (c.Link) ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), path.c_str()), 0);
+        if (c.Link) { ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), path.c_str()), 0); }
         std::ofstream(c.Link ? folder + "/elsewhere" : path, std::ios::binary) << "tan x\nabs z\n";
         if (c.Size) { ASSERT_EQ(truncate(path.c_str(), c.Size), 0); }
         if (c.Unreadable) chmod(path.c_str(), 0);

@@ -8,11 +8,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "host/page_check.h"
-#include "host/picture.h"
 #include "host/scripted/replay.h"
+#include "picture/picture.h"
 #include "recipe/format.h"
 #include "recipe/link.h"
+#include "recipe/page_check.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
 #include "texts/texts.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "host/picture.h"
 #include "host/scripted/scripted.h"
+#include "picture/picture.h"
 
 #ifndef PLOT3D_BINARY
 #error "PLOT3D_BINARY must name the program"

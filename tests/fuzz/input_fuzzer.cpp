@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "host/keymap.h"
-#include "host/keyqueue.h"
-#include "host/letterbox.h"
 #include "host/title.h"
 #include "input/devices.h"
+#include "keys/keymap.h"
+#include "keys/keyqueue.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 #include "texts/cp866.h"
 

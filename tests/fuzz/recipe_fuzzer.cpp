@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/crc32.h"
-#include "host/png_chunks.h"
 #include "host/scripted/replay.h"
+#include "recipe/crc32.h"
 #include "recipe/format.h"
 #include "recipe/link.h"
+#include "recipe/png_chunks.h"
 #include "recipe/recorder.h"
 #include "tests/promises.h"
 

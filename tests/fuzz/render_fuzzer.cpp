@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "host/picture.h"
 #include "host/scripted/scripted.h"
+#include "picture/picture.h"
 #include "shell/graphics.h"
 #include "tools/render_args.h"
 #include "tools/render_run.h"

@@ -1,5 +1,5 @@
 // The animated GIF of a run's frames, streamed through giflib into host/output_file's stream.
-#include "host/animation.h"
+#include "picture/animation.h"
 
 #include <cstring>
 #include <vector>
@@ -8,8 +8,8 @@
 #include <gif_lib.h>
 #endif
 
-#include "host/letterbox.h"
 #include "host/output_file.h"
+#include "picture/letterbox.h"
 #include "shell/graphics.h"
 
 namespace {

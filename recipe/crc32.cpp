@@ -1,4 +1,4 @@
-#include "host/crc32.h"
+#include "recipe/crc32.h"
 
 #include <array>
 

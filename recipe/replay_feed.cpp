@@ -1,10 +1,10 @@
-#include "host/replay_feed.h"
+#include "recipe/replay_feed.h"
 
-#include "host/page_check.h"
 #include "input/keycodes.h"
 #include "input/mouse.h"
 #include "input/reports.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
 #include "shell/graphics.h"
 
 namespace {

@@ -22,7 +22,7 @@ struct Picture {
 
 // The page with the 4:3 shape of the monitor it was made for (each pixel 2.4 times as tall as
 // wide): `width` pixels wide, width * 3 / 4 tall, each pixel the colour of the page pixel under
-// its centre (nearest neighbour, the window's rule: host/letterbox.h).
+// its centre (nearest neighbour, the window's rule: picture/letterbox.h).
 Picture PictureOfPage(const Page& page, int width = 1280);
 
 // Any width and height: the page stretched to fill it, by the same rule. An empty picture for

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/picture.h"
+#include "picture/picture.h"
 #include "recipe/recipe.h"
 
 inline constexpr const char* RecipeKeyword = "plot3d-recipe";

@@ -1,4 +1,4 @@
-#include "host/keymap.h"
+#include "keys/keymap.h"
 
 #include <array>
 

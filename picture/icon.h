@@ -4,7 +4,7 @@
 // broader pen than the mesh from 32 px up, over it, and the strokes are smoothed.
 #pragma once
 
-#include "host/picture.h"
+#include "picture/picture.h"
 #include "shell/graphics.h"
 
 // The mesh distance ("Плотность сетки") the icon's page is drawn with at `size` pixels: the

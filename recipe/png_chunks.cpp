@@ -1,9 +1,9 @@
-#include "host/png_chunks.h"
+#include "recipe/png_chunks.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "host/crc32.h"
+#include "recipe/crc32.h"
 #include "recipe/format.h"
 
 namespace {

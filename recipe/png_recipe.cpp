@@ -1,4 +1,4 @@
-#include "host/png_recipe.h"
+#include "recipe/png_recipe.h"
 
 #if PLOT3D_PNG
 #include <png.h>
@@ -9,8 +9,8 @@
 #include <ctime>
 #include <optional>
 
-#include "host/page_check.h"
 #include "recipe/format.h"
+#include "recipe/page_check.h"
 #include "recipe/recorder.h"
 
 #ifndef PLOT3D_VERSION

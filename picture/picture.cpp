@@ -1,4 +1,4 @@
-#include "host/picture.h"
+#include "picture/picture.h"
 
 #if PLOT3D_PNG
 #include <png.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csetjmp>
 
-#include "host/letterbox.h"
+#include "picture/letterbox.h"
 
 Picture PictureOfPage(const Page& page, int width) {
     return PictureOfPage(page, width, static_cast<int>(std::int64_t{width} * 3 / 4));

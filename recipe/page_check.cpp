@@ -1,4 +1,4 @@
-#include "host/page_check.h"
+#include "recipe/page_check.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "host/icon.h"
+#include "picture/icon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host/save_picture.h"
+#include "picture/save_picture.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,8 +14,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "host/picture.h"
-#include "host/png_recipe.h"
+#include "picture/picture.h"
+#include "recipe/png_recipe.h"
 
 extern char** environ;
 

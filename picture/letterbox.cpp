@@ -1,4 +1,4 @@
-#include "host/letterbox.h"
+#include "picture/letterbox.h"
 
 #include <algorithm>
 #include <cstring>
