@@ -145,6 +145,13 @@ TEST_F(RenderProcess, ARunPastItsPointsIsRefusedWithNothingWritten) {
                              "Enter", "Down", "Space", "text:0.0001", "Enter", "Esc"});
     EXPECT_EQ(dense.Code, 6);
     ExpectOneLine(dense, "--unbounded");
+    // Rows too long for their memory (2 M points: about 100 MB) are refused whatever the bound
+    // on points.
+    const Ended rows =
+        Run({"--most-points", "999999999999", "--recipe", At("d.txt"), "sin x * cos z", "F2",
+             "Down", "Space", "text:.00001", "Enter", "Esc"});
+    EXPECT_EQ(rows.Code, 6);
+    ExpectOneLine(rows, "a row of the run's frames would hold more than 1048576 points");
 }
 
 // Whether the process catches SIGTERM yet (its handler is in place).

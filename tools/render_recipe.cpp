@@ -47,10 +47,11 @@ void LookForFrames(PollKind) {
 // Starts the run's guard (and the GIF, when there is one); false with the reason when the GIF
 // cannot be written.
 bool StartRun(const char* gif, std::string& why) {
+    if (gif) {
+        if (!StartAnimation(gif, GifWidth, why, RenderBounds.Gif)) return false;
+        Scripted.Watch = LookForFrames;
+    }
     StartRunGuard(RenderBounds.MostPoints);
-    if (!gif) return true;
-    if (!StartAnimation(gif, GifWidth, why, RenderBounds.Gif)) return false;
-    Scripted.Watch = LookForFrames;
     return true;
 }
 

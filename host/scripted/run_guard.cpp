@@ -1,6 +1,7 @@
 // The scripted run's guard: points drawn against their bound, and the stop signals.
 #include "host/scripted/run_guard.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "shell/host.h"
@@ -25,6 +26,11 @@ double NextFramePoints() {
     const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
     const double line = Settings.LineStep, grid = Settings.GridStep;
     return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
+}
+
+double NextRowPoints() {
+    const ViewStateRecord& v = ViewState;
+    return std::max(v.XMax - v.XMin, v.ZMax - v.ZMin) / Settings.LineStep + 1;
 }
 
 void CatchStopSignals() {
@@ -62,9 +68,17 @@ void CheckRunGuard(bool drawing) {
         SurfacePoints = 0;
     }
     if (g.MostPoints <= 0 || ViewState.MaxX == 0) return;
-    // While a frame draws, its points are known from the settings: a frame that would pass the
-    // bound is stopped at its first tick.
-    const double asked = static_cast<double>(g.Points) + (drawing ? NextFramePoints() : 0);
+    // The settings already tell the frame they would draw, before it makes its rows: one that
+    // could never be drawn within the bound, or whose rows would hold more than the memory a
+    // row may take, ends the run at once.
+    const double frame = NextFramePoints();
+    if (!(NextRowPoints() <= static_cast<double>(MostRowPoints)))
+        StopRun(BoundPassed, "a row of the run's frames would hold more than " +
+                                 std::to_string(MostRowPoints) +
+                                 " points (--unbounded lifts the bound)");
+    // While a frame draws, its points count: a frame that passes the bound is stopped at its
+    // first tick.
+    const double asked = drawing ? static_cast<double>(g.Points) + frame : frame;
     if (!(asked <= static_cast<double>(g.MostPoints)))
         StopRun(BoundPassed, "the run would draw more than " + std::to_string(g.MostPoints) +
                                  " points (--most-points N or --unbounded lifts the bound)");

@@ -6,11 +6,15 @@
 
 #include <string>
 
-// Mesh points of the next frame with the settings and the view as they are.
+// Mesh points of the next frame with the settings and the view as they are, and of its longest
+// row.
 double NextFramePoints();
+double NextRowPoints();
 
-// What a run may draw unless told otherwise: about a second or two of drawing.
+// What a run may draw unless told otherwise: about a second or two of drawing. While a bound
+// is set, a row holds at most MostRowPoints points (tens of megabytes of the frame's buffers).
 inline constexpr long long DefaultMostRunPoints = 1'000'000'000;
+inline constexpr long long MostRowPoints = 1 << 20;
 
 // The renderer's exit codes for a run stopped by the guard: a bound passed, and a signal
 // (128 + its number, as a shell reports a program it ended).
