@@ -17,19 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/files.h"
+
 extern char** environ;
 
 namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool Exists(const std::string& path) {
     struct stat st;
@@ -147,20 +139,10 @@ TEST_F(RenderProcess, ARunPastItsPointsIsRefusedWithNothingWritten) {
     ExpectOneLine(dense, "--unbounded");
     // Rows too long for their memory (2 M points: about 100 MB) are refused whatever the bound
     // on points.
-    const Ended rows =
-        Run({"--most-points", "999999999999", "--recipe", At("d.txt"), "sin x * cos z", "F2",
-             "Down", "Space", "text:.00001", "Enter", "Esc"});
+    const Ended rows = Run({"--most-points", "999999999999", "--recipe", At("d.txt"),
+                            "sin x * cos z", "F2", "Down", "Space", "text:.00001", "Enter", "Esc"});
     EXPECT_EQ(rows.Code, 6);
     ExpectOneLine(rows, "a row of the run's frames would hold more than 1048576 points");
-}
-
-// Whether the process catches SIGTERM yet (its handler is in place).
-bool CatchesTerm(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
 }
 
 TEST_F(RenderProcess, SigtermEndsALongRunWithOneLineAndNoOutput) {
@@ -171,7 +153,7 @@ TEST_F(RenderProcess, SigtermEndsALongRunWithOneLineAndNoOutput) {
         std::vector<std::string> args = {"--unbounded", "--replay", At("slow.txt"), At("out")};
         if (gif) args.emplace_back("--gif");
         const pid_t child = Start(args);
-        while (!CatchesTerm(child)) usleep(1000);
+        while (!Catches(child, SIGTERM)) usleep(1000);
         usleep(100000); // into the first frame
         ASSERT_EQ(kill(child, SIGTERM), 0);
         const Ended e = Wait(child);

@@ -20,6 +20,7 @@
 #include "picture/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tests/files.h"
 #include "tools/actions.h"
 #if PLOT3D_E2E_PNG
 #include "tests/read_png.h"
@@ -27,13 +28,6 @@
 
 namespace {
 using namespace e2e;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The history in a folder of the test's own, named by XDG_STATE_HOME.
 class HistoryEndToEnd : public EndToEnd {
@@ -53,7 +47,7 @@ class HistoryEndToEnd : public EndToEnd {
 TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     TypeText("sin x * cos z");
     Keys({{"Return", "Enter"}});
-    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\n");
+    EXPECT_EQ(Slurp(StateHome + "/plot3d/history"), "sin x * cos z\n");
     Shell("xdotool key Escape");
     ASSERT_EQ(WaitExit(), 0);
 
@@ -65,7 +59,7 @@ TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     Keys({{"F3", "F3"}});
     TypeText("x*z");
     Keys({{"Return", "Enter"}});
-    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
+    EXPECT_EQ(Slurp(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
 }
 
 // A history the program cannot or will not read stays as it is: the run keeps no history, and
@@ -109,8 +103,8 @@ TEST_F(HistoryEndToEnd, AHistoryThatCannotBeReadIsKeptAsItIs) {
         EXPECT_EQ(S_ISLNK(st.st_mode), c.Link);
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_size, c.Size ? c.Size : 12);
-        EXPECT_EQ(ReadFile(path).substr(0, 12), "tan x\nabs z\n");
-        const std::string line = ReadFile(said);
+        EXPECT_EQ(Slurp(path).substr(0, 12), "tan x\nabs z\n");
+        const std::string line = Slurp(said);
         EXPECT_EQ(line.rfind("plot3d: the formula history is off for this run: " + path, 0), 0u)
             << line;
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
@@ -374,7 +368,7 @@ TEST_F(WaylandEndToEnd, AtScaleTwoTheWindowIsDrawnAtDevicePixels) {
     TypeText("sin x * cos z");
     Key("Return", "Enter");
     ExpectShowsScript("the first frame of sin x * cos z");
-    EXPECT_NE(ReadFile(Errors).find("set_buffer_scale(2)"), std::string::npos)
+    EXPECT_NE(Slurp(Errors).find("set_buffer_scale(2)"), std::string::npos)
         << "the window's buffer is not of scale 2";
 }
 
@@ -387,8 +381,8 @@ TEST_F(WaylandEndToEnd, ThePresentPathOfTheWindowSurfaceGivesWayToTheRenderer) {
     TypeText("x*z");
     Key("Return", "Enter");
     ExpectShowsScript("x*z drawn through the renderer");
-    EXPECT_NE(ReadFile(Errors).find("plot3d: the window surface is not available on Wayland"),
+    EXPECT_NE(Slurp(Errors).find("plot3d: the window surface is not available on Wayland"),
               std::string::npos)
-        << ReadFile(Errors).substr(0, 2000);
+        << Slurp(Errors).substr(0, 2000);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "recipe/page_check.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tests/files.h"
 #include "texts/texts.h"
 #include "tools/actions.h"
 #if PLOT3D_E2E_PNG
@@ -333,6 +334,14 @@ class SavingEndToEnd : public EndToEnd {
         if (!t.empty() && t.back() == '\n') t.pop_back();
         return t;
     }
+    // Starts the program again with another pictures folder.
+    void RestartWithPictures(const std::string& folder) {
+        EndToEnd::TearDown();
+        Window.clear();
+        Script.clear();
+        setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+        EndToEnd::SetUp();
+    }
     std::string WaitForTitle(const std::string& start) {
         std::string t;
         for (int i = 0; i < 80; ++i) {
@@ -493,14 +502,8 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     // Root writes into any folder it may read; /proc takes no new files from anyone.
     const std::string folder = geteuid() == 0 ? "/proc" : Folder;
     chmod(Folder.c_str(), 0555);
-    if (folder != Folder) {
-        // The program was started with the temporary folder: start it again with /proc.
-        EndToEnd::TearDown();
-        Window.clear();
-        Script.clear();
-        setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
-        EndToEnd::SetUp();
-    }
+    // The program was started with the temporary folder: start it again with /proc.
+    if (folder != Folder) RestartWithPictures(folder);
     TypeText("x*z");
     Keys({{"Return", "Enter"}, {"F12"}});
     const std::string title = WaitForTitle("plot3d \u2014 the picture could not be saved in ");
@@ -515,11 +518,7 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
 // names where the picture went.
 TEST_F(SavingEndToEnd, F12MakesAMissingPicturesFolder) {
     const std::string folder = Folder + "/not/yet";
-    EndToEnd::TearDown();
-    Window.clear();
-    Script.clear();
-    setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
-    EndToEnd::SetUp();
+    RestartWithPictures(folder);
     TypeText("x*z");
     Keys({{"Return", "Enter"}, {"F12"}});
     const std::string title = WaitForTitle("plot3d \u2014 saved ");
@@ -601,15 +600,6 @@ class Signals : public EndToEnd, public testing::WithParamInterface<int> {
   protected:
     void SetUp() override {}
 };
-
-// Whether the process catches `signal` (its handler is in place).
-bool Catches(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
 
 TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
     const int signal = GetParam();
