@@ -149,12 +149,17 @@ TEST_F(RenderProcess, SigtermEndsALongRunWithOneLineAndNoOutput) {
     // About 1.3 G points a frame, ten thousand frames: hours, unless stopped.
     Spit(At("slow.txt"), "plot3d 1\nsin x * cos z\nF2\nSpace\ntext:0.001\nEnter\nDown\nSpace\n"
                          "text:0.0001\nEnter\nEsc\nPgDn*9999\ncheck crc32 5efcadea\n");
-    for (const bool gif : {false, true}) {
-        std::vector<std::string> args = {"--unbounded", "--replay", At("slow.txt"), At("out")};
-        if (gif) args.emplace_back("--gif");
-        const pid_t child = Start(args);
+    const std::vector<std::vector<std::string>> commands = {
+        {"--unbounded", "--replay", At("slow.txt"), At("out")},
+        {"--unbounded", "--replay", At("slow.txt"), At("out"), "--gif"},
+        // A quick run, and then the largest picture, seconds of making it.
+        {"--size", "16384x4096", At("out"), "sin x * cos z"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[1]);
+        const pid_t child = Start(command);
         while (!Catches(child, SIGTERM)) usleep(1000);
-        usleep(100000); // into the first frame
+        usleep(100000); // into the first frame, or the picture
         ASSERT_EQ(kill(child, SIGTERM), 0);
         const Ended e = Wait(child);
         EXPECT_EQ(e.Code, 128 + SIGTERM);

@@ -7,6 +7,8 @@
 // (each pixel 2.4 times as tall as wide), 1280 pixels wide unless --width says otherwise;
 // --size stretches the page to any width and height (a square for an icon).
 // --raw writes the page itself instead of a PNG: 640 x 200 colour numbers, a byte each.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,11 +58,20 @@ int main(int argc, char** argv) {
         return status;
     }
     const Page& page = Graphics.Pages[Graphics.VisualPage];
-    const int written =
-        request.Shape == RenderRequest::Form::Raw
-            ? WriteOutputFile(request.Out, page)
-            : WritePng(request.Out, PictureOfPage(page, request.Width, request.Height),
-                       OnExisting::Replace, ShownPictureTexts(page));
+    // A large picture takes seconds to make: a signal meanwhile ends the renderer at once.
+    const bool raw = request.Shape == RenderRequest::Form::Raw;
+    std::vector<std::uint8_t> png;
+    StopAtOnceWhile(true);
+    const bool encoded = raw || EncodePng(PictureOfPage(page, request.Width, request.Height), png,
+                                          ShownPictureTexts(page));
+    StopAtOnceWhile(false);
+    if (const int stopped = RunStopped(error); stopped != 0) {
+        std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
+        return stopped;
+    }
+    const int written = !encoded ? EINVAL
+                        : raw    ? WriteOutputFile(request.Out, page)
+                                 : WriteOutputFile(request.Out, png);
     if (written != 0) {
         std::fprintf(stderr, "plot3d-render: cannot write %s: %s\n", request.Out.c_str(),
                      std::strerror(written));

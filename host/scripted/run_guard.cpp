@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <unistd.h>
 
 #include "shell/host.h"
 #include "view/view.h"
@@ -11,9 +12,21 @@ RunGuardRecord RunGuard;
 
 namespace {
 volatile std::sig_atomic_t StopSignal = 0;
+volatile std::sig_atomic_t StopAtOnce = 0;
+
+// The one line of a stop, written from the handler itself (write is safe there).
+template <std::size_t N> void SayStopped(const char (&line)[N]) {
+    [[maybe_unused]] const ssize_t n = write(2, line, N - 1);
+}
 
 extern "C" void NoteStopSignal(int signal) {
     StopSignal = signal;
+    if (!StopAtOnce) return;
+    if (signal == SIGINT)
+        SayStopped("plot3d-render: stopped by SIGINT\n");
+    else
+        SayStopped("plot3d-render: stopped by SIGTERM\n");
+    _exit(StoppedBySignal + signal);
 }
 
 std::string SignalName(int signal) {
@@ -82,6 +95,11 @@ void CheckRunGuard(bool drawing) {
     if (!(asked <= static_cast<double>(g.MostPoints)))
         StopRun(BoundPassed, "the run would draw more than " + std::to_string(g.MostPoints) +
                                  " points (--most-points N or --unbounded lifts the bound)");
+}
+
+void StopAtOnceWhile(bool nothingWritten) {
+    StopAtOnce = nothingWritten;
+    if (nothingWritten && StopSignal != 0) NoteStopSignal(StopSignal); // one that came before
 }
 
 int RunStopped(std::string& reason) {

@@ -44,6 +44,11 @@ void CheckRunGuard(bool drawing);
 // Stops the run with its exit code and reason (a watch that finds the run cannot go on).
 [[noreturn]] void StopRun(int code, std::string reason);
 
+// While `nothingWritten` (the output is being made in memory, no file of it exists yet), a
+// SIGINT or SIGTERM ends the process at once, with its one line and exit code, instead of
+// waiting for the next look.
+void StopAtOnceWhile(bool nothingWritten);
+
 // Ends the guard of the run. The exit code of a run stopped, with its reason, or of a signal
 // that came after the run; 0 otherwise.
 int RunStopped(std::string& reason);
