@@ -1,3 +1,4 @@
+// Files written without losing what was at their path: whole, streamed, or new under a free name.
 #include "host/output_file.h"
 
 #include <cerrno>
@@ -48,9 +49,11 @@ int OpenTemporary(const std::string& target, std::string& temp, unsigned mode = 
     return -1;
 }
 
+// The n-th name a new file may take: stem + extension, then stem-2 + extension, ...
 std::string NumberedName(const std::string& stem, const std::string& extension, int n) {
     return n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension;
 }
+
 // Where a regular file (or none yet) at `path` is written: the file the links lead to.
 int ResolveTarget(const std::string& path, OutputStream& out) {
     struct stat st;
