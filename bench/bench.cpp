@@ -164,8 +164,7 @@ void EvalReference(benchmark::State& state, const BenchFormula* f, const Mesh* m
 void PrepareScreen(const BenchFormula* f, const Mesh* m) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
-    GraphRegisterDriver();
-    GraphOpen(EgaDriver, EgaLowMode, "");
+    GraphOpen();
     Mouse.Installed = true;
     ResetView();
     Settings.LineStep = m->LineStep;

@@ -1,3 +1,4 @@
+// The Help window: the key list in a window over the picture, closed by a key or a click away.
 #include <cerrno>
 #include <string>
 

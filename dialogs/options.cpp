@@ -1,3 +1,4 @@
+// The Options window: its rows, one table of labels, settings and the values each accepts.
 #include <array>
 #include <cstddef>
 #include <cstdio>

@@ -1,9 +1,11 @@
+// The formula compiler: typed text to the token string in force, or a refusal that changes nothing.
 #include <cstdlib>
 #include <string>
 
 #include "formula/formula.h"
 
-// Compilation runs in six steps, one function each; any rejection ends it at once.
+// Each piece of the compile below is a function of its own; CompileFormula calls them in turn
+// and stops at the first that refuses the text.
 namespace {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -24,7 +26,7 @@ struct Variables {
     char First = 0, Second = 0;
 };
 
-// 1. Upper case, blanks removed.
+// The text as the compiler reads it: letters in upper case, no blanks.
 std::string NormaliseText(std::string_view input) {
     std::string text;
     text.reserve(input.size());
@@ -36,8 +38,8 @@ std::string NormaliseText(std::string_view input) {
     return text;
 }
 
-// 2. Every character that is not a digit, a point, an operator or part of SIN or COS names a
-// variable; false at a third one.
+// Collects the variables' letters: any character that is not a digit, a point, an operator or
+// part of SIN or COS is one. A formula has at most two, so a third refuses the text.
 bool FindVariables(const std::string& text, Variables& v) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
@@ -64,8 +66,8 @@ bool Append(CompiledFormula& f, char token) {
     return true;
 }
 
-// 3. The token string; position k of the code is the k-th token. False at a number with two
-// points or a point that does not continue a number.
+// Turns the text into tokens, the k-th token at position k of the code and a number's value
+// beside it. Refuses a number with two points, and a point that no digit leads into.
 bool BuildTokenString(const std::string& text, const Variables& v, CompiledFormula& f) {
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
@@ -94,14 +96,14 @@ bool BuildTokenString(const std::string& text, const Variables& v, CompiledFormu
             if (!Append(f, TokenZ)) return false;
             ++i;
         } else {
-            return false; // a point that does not continue a number
+            return false; // a point with no digit before it
         }
     }
     return true;
 }
 
-// 4. A leading minus gets the operand 0 in front of it; every token and its value move up one
-// place.
+// A formula may open with a minus: it becomes 0 minus what follows, so the evaluator meets only
+// operators with two operands. Every token and its value move up one place for the 0.
 bool PutZeroBeforeLeadingMinus(CompiledFormula& f) {
     if (f.TokenCount == 0 || f.FormulaCode[1] != '-') return true;
     if (f.TokenCount >= MaxTokens) return false;
@@ -115,9 +117,9 @@ bool PutZeroBeforeLeadingMinus(CompiledFormula& f) {
     return true;
 }
 
-// 5. The token string must be joined properly: no operator at either end, no two operators
-// side by side, no variable directly followed by a variable or a number. A text that gives no
-// tokens at all is no formula either.
+// Whether the tokens make a formula the evaluator can reduce: no operator at either end, no two
+// operators side by side, no variable followed straight by a variable or a number. An empty
+// text is refused too, so that a formula in force always has a token.
 bool TokensJoinProperly(const CompiledFormula& f) {
     const int n = f.TokenCount;
     if (n == 0) return false;
@@ -130,8 +132,8 @@ bool TokensJoinProperly(const CompiledFormula& f) {
     return true;
 }
 
-// 6. The axis letters (the count has been kept all along): none without a variable, X and Z
-// with one, the user's first letter and Z (T when that letter is Z) with two.
+// The letters the axes are drawn with: none for a constant, X and Z for one variable whatever
+// its letter, and for two the user's first letter beside Z (T when the first is Z itself).
 void SetAxisNames(const Variables& v, CompiledFormula& f) {
     if (v.Count == 0) {
         f.AxisNames = {' ', ' '};

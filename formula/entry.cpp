@@ -1,3 +1,4 @@
+// The formula window: the typed line, its history keys, and the compile on Enter.
 #include "formula/entry.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The formula in force and its evaluation: the plan that reduces its tokens, one point at a time.
 #include <algorithm>
 #include <cmath>
 

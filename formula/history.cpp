@@ -1,3 +1,4 @@
+// The formula history: recalling with Up and Down, and the host's text of it read and written.
 #include "formula/history.h"
 
 #include "formula/entry.h"
@@ -49,7 +50,9 @@ void LoadFormulaHistory() {
 }
 
 void RememberFormula(const std::string& text) {
-    if (!ValidLine(text) || text.find_first_not_of(' ') == std::string::npos) return;
+    if (!FormulaHistory.Kept || !ValidLine(text) ||
+        text.find_first_not_of(' ') == std::string::npos)
+        return;
     if (!FormulaHistory.Lines.empty() && FormulaHistory.Lines.back() == text) return;
     Append(FormulaHistory.Lines, text);
     HostSaveHistory(FormatHistory(FormulaHistory.Lines));

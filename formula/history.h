@@ -15,6 +15,7 @@ inline constexpr std::size_t HistoryTextLimit = HistoryLimit * 36;
 struct FormulaHistoryState {
     std::vector<std::string> Lines; // oldest first, no two the same in a row
     bool Loaded = false;            // the host's text has been read
+    bool Kept = true; // formulas typed now are kept: not while a replay types a recipe's
 };
 extern FormulaHistoryState FormulaHistory;
 void ResetFormulaHistory();
@@ -28,6 +29,7 @@ std::string FormatHistory(const std::vector<std::string>& lines);
 
 // Reads the host's text, once (the first formula window).
 void LoadFormulaHistory();
-// Adds a formula typed with Enter (unless it is blank or the newest one again), keeps the last
+// Adds a formula typed with Enter (unless it is blank, the newest one again, or typed by a
+// replay), keeps the last
 // HistoryLimit, and gives the host the new text.
 void RememberFormula(const std::string& text);

@@ -1,3 +1,4 @@
+// The row evaluator: the formula at every point of a mesh row, the running variable's part once.
 #include <algorithm>
 #include <cmath>
 

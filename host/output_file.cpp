@@ -1,6 +1,8 @@
 // Files written without losing what was at their path: whole, streamed, or new under a free name.
 #include "host/output_file.h"
 
+#include "shell/host.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -118,6 +120,11 @@ int MakeFolders(const std::string& path, unsigned mode) {
 int OpenOutputStream(OutputStream& out, const std::string& path, unsigned mode) {
     out = OutputStream{};
     if (path.empty()) return out.Error = ENOENT;
+    if (path == StandardOutputPath) {
+        // A descriptor of its own, so that finishing the stream leaves the standard output open.
+        out.Fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        return out.Fd < 0 ? out.Error = errno : 0;
+    }
     const int kind = ResolveTarget(path, out);
     if (kind > 0) return out.Error = kind;
     if (kind < 0) {
@@ -171,6 +178,11 @@ void AbandonOutputStream(OutputStream& out) {
 int WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                     OnExisting existing, unsigned mode) {
     if (path.empty()) return ENOENT;
+    if (path == StandardOutputPath) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const OutputWritten out = HostWriteOutput(text);
+        return out.Bytes == bytes.size() ? 0 : out.Error != 0 ? out.Error : EIO;
+    }
     if (existing == OnExisting::Keep) {
         std::string taken;
         return WriteNewFile(path, "", bytes, taken);

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 enum class OnExisting {
     Replace, // an existing regular file is replaced once the new one is complete
     Keep,    // the path must be new (EEXIST otherwise), and is never a file half written
 };
+
+// The path that names the standard output: "-" is written there, never to a file so named.
+inline constexpr std::string_view StandardOutputPath = "-";
 
 // Writes `bytes` to `path`. Returns 0, or the errno value that says why it could not. A file
 // made anew gets `mode` (less the umask); one replaced keeps the mode it had.
@@ -30,8 +34,8 @@ int WriteNewFile(const std::string& stem, const std::string& extension,
 int MakeFolders(const std::string& path, unsigned mode);
 
 // The same write made piece by piece, for a file too large to be held whole (a regular file
-// replaced once complete, as OnExisting::Replace does). Each call returns 0 or the errno value;
-// after an error the stream holds it and writes nothing more.
+// replaced once complete, as OnExisting::Replace does; the standard output for "-"). Each call
+// returns 0 or the errno value; after an error the stream holds it and writes nothing more.
 struct OutputStream {
     int Fd = -1;
     std::string Target, Temporary; // Temporary is empty when the path is written as it stands

@@ -1,5 +1,6 @@
-// The window's title (the page's title on the web): what the keyboard's Scroll Lock light and
-// the formula window told on the old PC, for a window that has neither in sight.
+// The window's title (the page's title on the web): the formula in force, which the picture does
+// not show once its window closes, and whether Scroll mode is on, which only a keyboard's Scroll
+// Lock light would tell.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The emulated input devices: the BIOS keystroke buffer, its flag byte and the mouse driver.
 #include "input/devices.h"
 
 #include "recipe/recorder.h"

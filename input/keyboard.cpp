@@ -1,3 +1,4 @@
+// The keyboard services the program calls, over the BIOS buffer and flag byte.
 #include "input/keyboard.h"
 
 #include "input/devices.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 
 void FlushKeyboard();
 bool KeyPressed();

@@ -1,3 +1,4 @@
+// The mouse services the program calls, over the emulated mouse driver.
 #include "input/mouse.h"
 
 #include "input/devices.h"
@@ -38,9 +39,6 @@ bool MouseDriverInstalled() {
 bool MouseCursorShown() {
     return Mouse.Installed && Mouse.HideLevel == 0;
 }
-
-// The host draws the pointer over the page on show, whichever it is: nothing to record.
-void MouseSetPage(int) {}
 
 void MouseGetState(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons) {
     if (!Mouse.Installed) {

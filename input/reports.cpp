@@ -1,3 +1,4 @@
+// What a host tells the emulated devices: keystrokes, Scroll Lock, the pointer and the buttons.
 #include "input/reports.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The key table: a row for each key, and the lookups the hosts translate their keys through.
 #include "keys/keymap.h"
 
 #include <array>

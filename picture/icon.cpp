@@ -1,3 +1,4 @@
+// The program's icon drawn from a page: each dot drawn anew with a pen at the icon's scale.
 #include "picture/icon.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The 4:3 fit of the screen in a window, and the page scaled into any output's pixels.
 #include "picture/letterbox.h"
 
 #include <algorithm>

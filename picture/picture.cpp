@@ -1,3 +1,4 @@
+// A page as a 4:3 picture in the palette's colours, and its PNG encoder and writer (libpng).
 #include "picture/picture.h"
 
 #if PLOT3D_PNG

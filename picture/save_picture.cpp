@@ -1,3 +1,4 @@
+// Saving the screen's picture: the pictures folder looked up in the background, a name of its own.
 #include "picture/save_picture.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// zlib's CRC-32 from a table, for the build without zlib.
 #include "recipe/crc32.h"
 
 #include <array>

@@ -31,5 +31,7 @@ std::string WriteRecipe(const Recipe& recipe);
 // name, text:C, key:SS,CC, mouse:X,Y[,B] or ScrollLock.
 std::string ActionWord(const RecipeStep& step);
 
-// The keystroke a text: character types (the US keyboard, as the renderer types text).
+// The keystroke a character types on the US keyboard, the one layout of every replay and
+// script (Enter, Backspace, Esc and Tab for '\r', '\b', '\x1b' and '\t'); a character of no key
+// is the character alone.
 Keystroke TypedKeystroke(char c);

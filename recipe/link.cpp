@@ -1,3 +1,4 @@
+// A recipe in a link's fragment: base64url written, and read back strictly.
 #include "recipe/link.h"
 
 namespace {

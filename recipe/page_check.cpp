@@ -1,3 +1,4 @@
+// The check of the page on show: zlib's CRC-32 of its bytes.
 #include "recipe/page_check.h"
 
 #include <zlib.h>

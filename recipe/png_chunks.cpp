@@ -1,3 +1,4 @@
+// The recipe's iTXt chunk as bytes to splice into a PNG, and found again in a PNG's bytes.
 #include "recipe/png_chunks.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The recipe in a PNG through libpng: the iTXt chunk beside the standard ones, and read back.
 #include "recipe/png_recipe.h"
 
 #if PLOT3D_PNG

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 #include "texts/texts.h"
 
 // One action the program took, repeated Count times in a row.

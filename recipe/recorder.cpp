@@ -1,6 +1,8 @@
+// The recorder: the hooks where the program takes its input, kept as the recipe's actions.
 #include "recipe/recorder.h"
 
 #include "formula/formula.h"
+#include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/reports.h"
 #include "recipe/format.h"
@@ -70,13 +72,36 @@ void ResetRecorder() {
 
 std::optional<Recipe> CurrentRecipe() {
     const RecorderRecord& r = Recorder;
-    if (!r.Running || SelectedTexts() != r.Texts) return std::nullopt;
+    if (!r.Running || r.Ended || SelectedTexts() != r.Texts) return std::nullopt;
     Recipe recipe{r.Formula, r.Steps, 0, r.Texts};
     if (r.Buttons == 1) AppendStep(recipe.Steps, Release());
     // A session that long without a reset has a recipe no reader would take.
     if (ActionCount(recipe) > MaxRecipeActions || WriteRecipe(recipe).size() > MaxRecipeBytes)
         return std::nullopt;
     return recipe;
+}
+
+void RecordReplayed(const Recipe& recipe) {
+    RecorderRecord& r = Recorder;
+    if (!r.Running) return;
+    r.Formula = recipe.Formula;
+    r.Texts = recipe.Texts;
+    r.Steps = recipe.Steps;
+    r.Actions = ActionCount(recipe);
+    // What the replay's mouse driver holds after these steps: the last pointer they give.
+    r.X = 320;
+    r.Y = 100;
+    r.Buttons = 0;
+    for (const RecipeStep& step : recipe.Steps)
+        if (step.What == RecipeStep::Kind::Mouse) {
+            r.X = step.X;
+            r.Y = step.Y;
+            r.Buttons = step.Buttons;
+        }
+}
+
+void RecordProgramEnded() {
+    Recorder.Ended = true;
 }
 
 void RecordViewReset() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "input/devices.h"
+#include "input/keycodes.h"
 #include "recipe/recipe.h"
 
 struct RecorderRecord {
@@ -28,14 +28,16 @@ struct RecorderRecord {
     std::uint16_t Buttons = 0;
     bool HeadSeen = false;          // the keystroke first in the buffer is already in the recipe
     bool FormulaWindowOpen = false; // the formula window reads a formula
+    bool Ended = false;             // the program ended of itself (Exit): no view, no recipe
 };
 extern RecorderRecord Recorder;
 
 void ResetRecorder(); // nothing recorded, as the program loads
 
 // The recipe of the page on show (its Check not filled in); none before the first formula,
-// when it would be longer than a reader takes (recipe/format.h), or when the texts were
-// switched since the reset (the page may show both; the next reset starts a recipe again).
+// once the program has ended, when it would be longer than a reader takes (recipe/format.h),
+// or when the texts were switched since the reset (the page may show both; the next reset starts a
+// recipe again).
 std::optional<Recipe> CurrentRecipe();
 
 // Marks the formula window open while it lives (the formula window holds one): a host may
@@ -48,6 +50,7 @@ struct FormulaWindowMark {
 };
 
 // The hooks, one line each where the program acts on its input.
+void RecordProgramEnded();                                      // the program ends of itself
 void RecordViewReset();                                         // the frame cycle resets the view
 bool RecordKeySeen(bool waiting);                               // a key check; returns `waiting`
 Keystroke RecordKeyTaken(Keystroke key);                        // a keystroke read; returns it
@@ -60,4 +63,7 @@ void RecordHelpPointer(int x, int y); // the Help window read it, and no key is 
 // replay does not have: the key taken last leaves the recipe, and what a recall put in the
 // field goes in as typed, `erased` Backspaces and then `text`.
 void RecordKeyUndone();
+// A replay that ended on its check: the recipe of what it shows is the recipe replayed (its
+// steps as the reader joined them), whatever steps the run itself would have kept.
+void RecordReplayed(const Recipe& recipe);
 void RecordFieldRetyped(std::size_t erased, const std::string& text);

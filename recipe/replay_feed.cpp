@@ -1,3 +1,4 @@
+// The replay feed: a recipe's actions handed to the program at its polls.
 #include "recipe/replay_feed.h"
 
 #include "input/keycodes.h"
@@ -5,6 +6,7 @@
 #include "input/reports.h"
 #include "recipe/format.h"
 #include "recipe/page_check.h"
+#include "recipe/recorder.h"
 #include "shell/graphics.h"
 
 namespace {
@@ -13,7 +15,10 @@ void ApplyStep(const RecipeStep& s) {
     case RecipeStep::Kind::Key: BiosStoreKey(s.Key); break;
     case RecipeStep::Kind::Mouse:
         if (MouseDriverInstalled()) {
-            ReportPointer(s.X, s.Y);
+            // The program reads the position as the driver's 16-bit words, in which -5 is
+            // 65531, beyond the right edge. Past an edge every position acts as the edge does,
+            // so the word, clamped to the screen, acts as a step's numbers always have.
+            ReportPointer(static_cast<std::uint16_t>(s.X), static_cast<std::uint16_t>(s.Y));
             ReportButtons(s.Buttons);
         }
         break;
@@ -26,9 +31,11 @@ ReplayFeed FeedOf(const Recipe& recipe) {
     ReplayFeed feed;
     for (const char c : recipe.Formula) feed.Steps.push_back(KeyStep(TypedKeystroke(c)));
     feed.Steps.push_back(KeyStep({Scan::Enter, Char::Enter}));
+    feed.FormulaSteps = feed.Steps.size();
     feed.Steps.insert(feed.Steps.end(), recipe.Steps.begin(), recipe.Steps.end());
     feed.Check = recipe.Check;
     feed.Texts = recipe.Texts;
+    feed.Replayed = recipe;
     return feed;
 }
 
@@ -39,8 +46,8 @@ bool FeedMatches(const ReplayFeed& feed) {
 bool FeedPoll(ReplayFeed& feed, PollKind kind) {
     if (kind == PollKind::Flush || kind == PollKind::Mouse) return true;
     if (BiosKeyWaiting()) return true;
-    if (feed.Next >= feed.Steps.size()) {
-        // As the scripted host: one more look for the program, then the replay is over.
+    if (feed.Next >= feed.Steps.size() || feed.Given >= feed.Limit) {
+        // One more look for the program, then the replay is over.
         if (kind == PollKind::KeyCheck && !feed.UsedUp) {
             feed.UsedUp = true;
             return true;
@@ -48,9 +55,37 @@ bool FeedPoll(ReplayFeed& feed, PollKind kind) {
         return false;
     }
     ApplyStep(feed.Steps[feed.Next]);
+    ++feed.Given;
     if (++feed.Done >= feed.Steps[feed.Next].Count) {
         feed.Done = 0;
         ++feed.Next;
     }
     return true;
+}
+
+bool FeedStopBeforeEnd(ReplayFeed& feed) {
+    if (feed.Given == 0) return false;
+    feed.Limit = feed.Given - 1;
+    feed.StoppedBefore = feed.Given > feed.FormulaSteps ? feed.Given - feed.FormulaSteps : 0;
+    feed.Next = 0;
+    feed.Done = 0;
+    feed.Given = 0;
+    feed.UsedUp = false;
+    return true;
+}
+
+bool FeedStopped(const ReplayFeed& feed) {
+    return feed.Limit != std::numeric_limits<std::size_t>::max();
+}
+
+std::string FeedOutcome(const ReplayFeed& feed) {
+    if (FeedStopped(feed))
+        return "stopped before action " + std::to_string(feed.StoppedBefore) +
+               ", which ends the program";
+    return FeedMatches(feed) ? "replayed" : "diverged";
+}
+
+std::string FeedFinished(const ReplayFeed& feed) {
+    if (!FeedStopped(feed) && FeedMatches(feed)) RecordReplayed(feed.Replayed);
+    return FeedOutcome(feed);
 }

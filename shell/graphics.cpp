@@ -1,3 +1,4 @@
+// The graphics device: the four pages, the drawing operations, images and the font's text.
 #include "shell/graphics.h"
 
 #include <algorithm>
@@ -57,14 +58,8 @@ void GraphRequireOpen() {
     RunError(1, "graphics not initialised: " + Graphics.OpenFailure);
 }
 
-int GraphRegisterDriver() {
-    Graphics.DriverRegistered = true;
-    return 0;
-}
-
-void GraphOpen(int driver, int mode, std::string_view) {
+void GraphOpen() {
     Graphics.Opened = false;
-    if (!Graphics.DriverRegistered || driver != EgaDriver || mode != EgaLowMode) return;
     ScreenOpening screen = HostOpenScreen();
     Graphics.OpenFailure = std::move(screen.Failure);
     if (!screen.Opened) return;

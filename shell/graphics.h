@@ -11,20 +11,15 @@ inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 200;
 inline constexpr int PageCount = 4;
 
-// Device codes for the EGA screen with its four pages.
-inline constexpr int EgaDriver = 3;
-inline constexpr int EgaLowMode = 0;
-
 enum class PutMode { Copy = 0, Xor = 1 };
 
 using Page = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
 
-// The device as the program loads it: no driver, not opened, every page black.
+// The device as the program loads it: not opened, every page black.
 struct GraphicsDevice {
     std::array<Page, PageCount> Pages{};
     // Counts every change of each page; the host redraws the window when the visual one moves.
     std::array<std::uint32_t, PageCount> Changes{};
-    bool DriverRegistered = false;
     bool Opened = false;
     // The page drawn on. Not the shell's ActivePage, which is the page on show between frames.
     int ActivePage = 0;
@@ -45,8 +40,9 @@ extern const std::array<std::array<std::uint8_t, 8>, 256> Font8x8;
 inline constexpr char FullBlock = static_cast<char>(219); // fills its whole cell
 inline constexpr char CheckMark = static_cast<char>(251);
 
-int GraphRegisterDriver(); // the built-in display driver; >= 0 when accepted
-void GraphOpen(int driver, int mode, std::string_view driverPath);
+// Opens the screen through the host, on page 0 shown and drawn on. A screen that does not open
+// is told by the first drawing operation (GraphRequireOpen), as a run-time error.
+void GraphOpen();
 void GraphClose();
 int GraphMaxX();
 int GraphMaxY();

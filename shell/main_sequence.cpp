@@ -1,3 +1,4 @@
+// The main sequence: start-up, the formula window, the frame cycle and the orderly shut-down.
 #include "dialogs/dialogs.h"
 #include "formula/entry.h"
 #include "formula/formula.h"
@@ -42,6 +43,9 @@ int CountArguments(std::string_view commandLine) {
 }
 
 namespace {
+// A mouse the program can use answers a reset with two buttons, or a second reset with three;
+// any other answer (none, 0FFFFh) means no mouse. A reset only puts the driver back to its
+// start, so a three-button mouse is reset twice at no cost.
 void FindMouse() {
     ShellState.MousePresent = MouseReset() == 2;
     if (!ShellState.MousePresent) ShellState.MousePresent = MouseReset() == 3;
@@ -74,7 +78,6 @@ void FrameCycle() {
             DrawSurface();
             ShellState.ActivePage = OtherPage(ShellState.ActivePage);
             GraphSetVisualPage(ShellState.ActivePage);
-            MouseSetPage(ShellState.ActivePage);
             MouseShow();
             FlushKeyboard();
             outcome = WaitForCommand();
@@ -101,12 +104,12 @@ int RunProgram(std::string_view commandLine) {
             return 0;
         }
         FindMouse();
-        if (GraphRegisterDriver() < 0) return 0;
-        GraphOpen(EgaDriver, EgaLowMode, "");
+        GraphOpen();
         ClearScrollLock();
         PrepareMenuBar();
         try {
             if (InputFormula()) FrameCycle();
+            RecordProgramEnded();
         } catch (const HostQuit&) {
             // The window was closed: the same orderly end as Exit.
         }

@@ -1,3 +1,4 @@
+// The run-time services: the heap and its blocks, and the fatal run-time errors.
 #include "shell/runtime.h"
 
 #include <cstdio>

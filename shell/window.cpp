@@ -1,3 +1,4 @@
+// The pieces of the modal windows: the framed white area, blanked cells and the edit field.
 #include "shell/window.h"
 
 #include "input/keyboard.h"

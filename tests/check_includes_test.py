@@ -13,13 +13,14 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools",
 # A tree that holds: one file on each floor using the one below, and a host using them all.
 GOOD_TREE = {
     "shell/host.h": "#pragma once\n#include <cstdint>\n",
-    "input/devices.h": '#pragma once\n#include "shell/host.h"\n',
-    "view/view.h": '#pragma once\n#include "input/devices.h"\n',
+    "input/keycodes.h": "#pragma once\n",
+    "input/devices.h": '#pragma once\n#include "shell/host.h"\n#include "input/keycodes.h"\n',
+    "view/view.h": '#pragma once\n#include "input/keycodes.h"\n',
     "view/drawing.cpp": '#include <immintrin.h>\n#include <thread>\n#include "view/view.h"\n',
     "shell/graphics.cpp": '#include "font_cp866.inc"\n',
-    "shell/main_sequence.cpp": '#include "view/view.h"\n#include "shell/host.h"\n',
+    "shell/main_sequence.cpp": '#include "view/view.h"\n#include "input/devices.h"\n',
     "host/sdl/main.cpp": '#include <SDL.h>\n#include <unistd.h>\n#include "view/view.h"\n',
-    "keys/keymap.h": '#include "input/devices.h"\n',
+    "keys/keymap.h": '#include "input/keycodes.h"\n',
     "tests/harness.h": '#include "keys/keymap.h"\n',
 }
 
@@ -68,6 +69,10 @@ class IncludeCheck(unittest.TestCase):
              'shell/host.h:2: #include "input/devices.h"', "floor 1"),
             ("shell/commands.cpp", '#include "SDL.h"\n',
              'shell/commands.cpp:1: #include "SDL.h"', "file of the tree"),
+            ("host/sdl/keys.cpp", '#include "keys/keymap.h"\n#include "input/devices.h"\n',
+             'host/sdl/keys.cpp:2: #include "input/devices.h"', "never input/devices.h"),
+            ("host/web/web_host.cpp", '#include "recipe/recipe.h"\n',
+             'host/web/web_host.cpp:1: #include "recipe/recipe.h"', "never input/devices.h"),
             ("host/web/web_host.cpp", '#include "tools/actions.h"\n',
              'host/web/web_host.cpp:1: #include "tools/actions.h"', "host includes only"),
             ("shell/timer.cpp", '#include <chrono>\n', "shell/timer.cpp:1:", "no floor"),
@@ -79,7 +84,8 @@ class IncludeCheck(unittest.TestCase):
                  "recipe/png_recipe.h": '#pragma once\n#include <png.h>\n#include "picture/picture.h"\n',
                  "picture/picture.h": '#pragma once\n#include "host/output_file.h"\n',
                  "host/output_file.h": "#pragma once\n",
-                 "macros/recorder.h": "#pragma once\n"}
+                 "macros/recorder.h": "#pragma once\n",
+                 "recipe/recipe.h": '#pragma once\n#include "input/devices.h"\n'}
         for path, text, where, reason in cases:
             with self.subTest(path=path):
                 code, out = run_check({**extra, path: text})

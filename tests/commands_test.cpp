@@ -1,11 +1,15 @@
+// The command wait: keys in both modes, the mouse zones, the menu bar and its items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "formula/formula.h"
 #include "input/devices.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
+#include "texts/texts.h"
 #include "view/view.h"
 
 namespace {
@@ -30,8 +34,7 @@ class CommandsTest : public ProgramTest {
     // The view after one step from the initial view, computed directly.
     static ViewStateRecord After(void (*op)(double), double arg) {
         ResetProgramAndHost();
-        GraphRegisterDriver();
-        GraphOpen(EgaDriver, EgaLowMode, "");
+        GraphOpen();
         ResetView();
         op(arg);
         const ViewStateRecord v = ViewState;
@@ -231,6 +234,61 @@ TEST_F(CommandsTest, MenuItems) {
     Run({MouseAt(550, 3), MouseAt(550, 3, 1), Key(Scan::PadStar, '*')});
     EXPECT_FALSE(Scripted.ScriptUsedUp); // Exit
     EXPECT_EQ(ViewState.Zoom, 1);
+}
+
+// Every column of the menu bar against the item it picks: the bounds of each item and the
+// columns between two items, which pick none.
+TEST_F(CommandsTest, MenuColumnsPickTheirItems) {
+    const struct {
+        std::int32_t X;
+        std::optional<MenuItem> Item;
+    } cases[] = {
+        {0, MenuItem::Invert},
+        {56, MenuItem::Invert},
+        {57, {}},
+        {63, {}},
+        {64, MenuItem::SizePlus},
+        {120, MenuItem::SizePlus},
+        {128, MenuItem::SizeMinus},
+        {184, MenuItem::SizeMinus},
+        {191, {}},
+        {192, MenuItem::Refresh},
+        {264, MenuItem::Refresh},
+        {271, {}},
+        {272, MenuItem::Scroll},
+        {328, MenuItem::Scroll},
+        {329, {}},
+        {335, {}},
+        {336, MenuItem::Options},
+        {408, MenuItem::Options},
+        {409, {}},
+        {416, MenuItem::Help},
+        {464, MenuItem::Help},
+        {465, {}},
+        {472, MenuItem::Input},
+        {528, MenuItem::Input},
+        {535, {}},
+        {536, MenuItem::Exit},
+        {584, MenuItem::Exit},
+        {585, {}},
+        {639, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MenuItemAt(c.X), c.Item) << c.X;
+}
+
+// Each word of the menu bar (the same in both languages' texts) lies inside its item's columns.
+TEST_F(CommandsTest, EveryMenuWordLiesInItsItemsColumns) {
+    std::size_t item = 0;
+    for (std::size_t at = MenuText.find_first_not_of(' '); at < MenuText.size();
+         at = MenuText.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(MenuText.find(' ', at), MenuText.size());
+        ASSERT_LT(item, MenuItemColumns.size()) << MenuText;
+        EXPECT_LE(MenuItemColumns[item].First, static_cast<std::int32_t>(8 * at)) << item;
+        EXPECT_GE(MenuItemColumns[item].Last, static_cast<std::int32_t>(8 * end - 1)) << item;
+        ++item;
+        at = end;
+    }
+    EXPECT_EQ(item, MenuItemColumns.size());
 }
 
 TEST_F(CommandsTest, ScrollItemTogglesTheModeOncePerPass) {

@@ -1,3 +1,4 @@
+// The Options and Help windows: their layout, their keys, and the screen given back on closing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,7 +196,7 @@ TEST_F(HelpTest, DrawsTitleAndTwelveLines) {
 TEST_F(HelpTest, ExhaustedHeapForTheWindowEndsWithCode203) {
     auto script = WithFormula("x");
     Add(script, Key(Scan::F1));
-    Scripted.Script = script;
+    Scripted.Feed.Steps = script;
     Heap.Available = 6000; // enough for the menu bitmap, not for the window
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(""), 203);

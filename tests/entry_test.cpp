@@ -1,3 +1,4 @@
+// The formula window: its layout, what it accepts, Esc, and the history keys.
 #include <gtest/gtest.h>
 
 #include "formula/formula.h"

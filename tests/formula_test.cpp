@@ -1,3 +1,4 @@
+// The formula compiler and evaluators: worked examples, refusals, and the fast forms bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>

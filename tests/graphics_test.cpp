@@ -1,3 +1,4 @@
+// The graphics device: each drawing operation, its clipping, images, the font and the pages.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -154,11 +155,11 @@ TEST_F(GraphicsTest, ActiveAndVisualPagesAreIndependent) {
     EXPECT_EQ(CountColour(Graphics.Pages[0], 15), 640 * 200);
 }
 
-TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
-    ResetProgramAndHost();
+class GraphicsClosed : public ProgramTest {};
+
+TEST_F(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     Scripted.DisplayAvailable = false;
-    GraphRegisterDriver();
-    GraphOpen(EgaDriver, EgaLowMode, "");
+    GraphOpen();
     EXPECT_FALSE(Graphics.Opened);
     testing::internal::CaptureStderr();
     try {
@@ -168,6 +169,5 @@ TEST(GraphicsClosed, FirstDrawingOperationEndsTheProgramWithCode1) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("graphics not initialised"), std::string::npos);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    ResetProgramAndHost();
 }
 } // namespace

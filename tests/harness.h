@@ -10,6 +10,7 @@
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
 #include "shell/graphics.h"
+#include "texts/texts.h"
 
 // Whether two pages are the same. When not, says how many pixels differ, which are the first
 // ones, and shows the pixels around the first on both pages, one hex digit a colour.
@@ -64,10 +65,15 @@ inline testing::AssertionResult CellShows(const Page& page, int x, int y, unsign
 }
 
 // Every test starts from a freshly loaded program.
+// A test that runs the program: it starts from the program and the host as they load, and ends
+// by putting them back, the default texts included, whether its assertions held or not.
 class ProgramTest : public testing::Test {
   protected:
     void SetUp() override { ResetProgramAndHost(); }
-    void TearDown() override { ResetProgramAndHost(); }
+    void TearDown() override {
+        ResetProgramAndHost();
+        SelectTexts(TextLanguage::Russian);
+    }
 
     // A script that types a formula and Enter in the first formula window.
     static std::vector<ScriptStep> WithFormula(const std::string& formula) {
@@ -75,10 +81,7 @@ class ProgramTest : public testing::Test {
     }
 
     // Opens the graphics device without running the program.
-    static void OpenScreen() {
-        GraphRegisterDriver();
-        GraphOpen(EgaDriver, EgaLowMode, "");
-    }
+    static void OpenScreen() { GraphOpen(); }
 
     static int Pixel(const Page& page, int x, int y) { return page[y * ScreenWidth + x]; }
     static const Page& Shown() { return Graphics.Pages[Graphics.VisualPage]; }

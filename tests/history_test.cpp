@@ -1,3 +1,4 @@
+// The formula history: only the text the program writes is taken, kept in step with the host.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The program's icon: one-pixel lines stay whole at every size, and a blank page gives black.
 #include <gtest/gtest.h>
 
 #include <cstdint>

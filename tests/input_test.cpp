@@ -1,3 +1,4 @@
+// The emulated devices and the keys: the BIOS buffer, the mouse, the key table, queue, typematic.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +11,7 @@
 #include "keys/keymap.h"
 #include "keys/keyqueue.h"
 #include "keys/typematic.h"
+#include "recipe/format.h"
 #include "tests/harness.h"
 #include "tools/actions.h"
 
@@ -33,12 +35,12 @@ TEST_F(InputTest, KeyPressedKeepsTheKeystrokeAndFlushDropsAll) {
     for (int i = 0; i < 3; ++i) BiosStoreKey({0x1E, 'a'});
     FlushKeyboard();
     EXPECT_EQ(BiosKeysWaiting(), 0);
-    FlushKeyboard();              // returns at once on an empty buffer
-    EXPECT_EQ(Scripted.Next, 0u); // and takes nothing from the script
+    FlushKeyboard();                   // returns at once on an empty buffer
+    EXPECT_EQ(Scripted.Feed.Next, 0u); // and takes nothing from the script
 }
 
 TEST_F(InputTest, ReadWaitsForTheNextKeystroke) {
-    Scripted.Script = {MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')};
+    Scripted.Feed.Steps = {MouseAt(5, 5), ScrollLockPress(), Key(0x1E, 'a')};
     Mouse.Installed = true;
     EXPECT_EQ(ReadKeyChar(), 'a');
     EXPECT_TRUE(ScrollLockOn()); // the flag changed though no keystroke came
@@ -76,7 +78,7 @@ TEST_F(InputTest, HideAndShowNest) {
 
 TEST_F(InputTest, MouseStateReportsTheWholeButtonWord) {
     MouseReset();
-    Scripted.Script = {MouseAt(100, 50, 3)};
+    Scripted.Feed.Steps = {MouseAt(100, 50, 3)};
     KeyPressed(); // the program polls: the next script step arrives
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
@@ -95,8 +97,7 @@ TEST_F(InputTest, WithoutADriverTheMouseServicesAreHarmless) {
     MouseShow();
     MouseHide();
     MouseMoveTo(10, 10);
-    MouseSetPage(1);
-    Scripted.Script = {MouseAt(5, 3, 1)};
+    Scripted.Feed.Steps = {MouseAt(5, 3, 1)};
     KeyPressed();
     std::uint16_t x, y, b;
     MouseGetState(x, y, b);
@@ -261,7 +262,7 @@ TEST(KeyMap, EveryUsCharacterHasOneKeyAndItsRealScanCode) {
     for (int c = 0x20; c < 0x7F; ++c) {
         const PcKey key = UsKeyFor(static_cast<char>(c));
         ASSERT_TRUE(TypesText(key)) << c;
-        const Keystroke k = KeystrokeFor(static_cast<char>(c));
+        const Keystroke k = TypedKeystroke(static_cast<char>(c));
         EXPECT_EQ(k.Char, c);
         const bool shifted = KeyInfoOf(key).Plain != c;
         EXPECT_EQ(k.Scan, TranslateKey(key, Mods(shifted)).Key.Scan) << c;
@@ -273,8 +274,8 @@ TEST(KeyMap, EveryUsCharacterHasOneKeyAndItsRealScanCode) {
         EXPECT_EQ(keys, 1) << c;
     }
     for (const char c : {'\r', '\b', '\x1b', '\t'})
-        EXPECT_EQ(KeystrokeFor(c).Scan, TranslateKey(UsKeyFor(c), Mods()).Key.Scan) << int(c);
-    EXPECT_EQ(KeystrokeFor('\x80').Scan, 0); // no key: the character alone
+        EXPECT_EQ(TypedKeystroke(c).Scan, TranslateKey(UsKeyFor(c), Mods()).Key.Scan) << int(c);
+    EXPECT_EQ(TypedKeystroke('\x80').Scan, 0); // no key: the character alone
     EXPECT_EQ(UsKeyFor(0), PcKey::None);
 }
 

@@ -73,7 +73,9 @@ std::vector<ScriptStep> MonkeyScript(std::mt19937_64& rng, std::size_t events) {
     return s;
 }
 
-TEST(Monkey, RandomInputKeepsEveryPromise) {
+class Monkey : public ProgramTest {};
+
+TEST_F(Monkey, RandomInputKeepsEveryPromise) {
     const std::uint64_t seed = EnvNumber("PLOT3D_MONKEY_SEED", 20261222);
     const std::size_t events = EnvNumber("PLOT3D_MONKEY_EVENTS", 100000);
     std::mt19937_64 rng(seed);
@@ -90,7 +92,7 @@ TEST(Monkey, RandomInputKeepsEveryPromise) {
         script.insert(script.end(), all.begin() + static_cast<std::ptrdiff_t>(next), all.end());
         const int code = RunScript(script);
         ++runs;
-        next += Scripted.Next > 14 ? Scripted.Next - 14 : 1;
+        next += Scripted.Feed.Next > 14 ? Scripted.Feed.Next - 14 : 1;
         frames += Scripted.FlipCount;
         CheckEndOfRun(code);
     }

@@ -1,3 +1,4 @@
+// The page as a picture: the scaling rule, the 4:3 shape, the PNG, and the whole-file writer.
 #include <gtest/gtest.h>
 #include <png.h>
 

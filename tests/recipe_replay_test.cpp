@@ -1,7 +1,9 @@
-// The recipe of every run replays to the same page: random runs through the whole program,
-// with held buttons, keys and clicks while frames draw (which the program drops), Options
-// edits, Scroll mode, and now and then no mouse at all; each run's recipe, replayed on a fresh
-// program, must end on the very page the run ended on, and its check must say so.
+// The recipe of every run replays to the same page: random runs through the whole program (on
+// the replay feed, which the scripted host hands its script out through, as the window and the
+// page replay), with held buttons, keys and clicks while frames draw (which the program drops),
+// Options edits, Scroll mode, and now and then no mouse at all; each run's recipe, read as a
+// host takes it and replayed on a fresh program, must end on the very page the run ended on,
+// its check must say so, and the replay's own recipe must be the one replayed.
 //
 // PLOT3D_RECIPE_SEED and PLOT3D_RECIPE_RUNS replay other runs, PLOT3D_RECIPE_EVENTS makes
 // them longer (at most that many random events each; 130 unless told).
@@ -14,6 +16,8 @@
 
 #include "host/scripted/replay.h"
 #include "recipe/format.h"
+#include "recipe/given.h"
+#include "recipe/link.h"
 #include "recipe/page_check.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
@@ -120,7 +124,9 @@ std::string ScriptText(const std::vector<ScriptStep>& script) {
     return out;
 }
 
-TEST(RecipeReplay, EveryRunReplaysToItsPage) {
+class RecipeReplay : public ProgramTest {};
+
+TEST_F(RecipeReplay, EveryRunReplaysToItsPage) {
     const std::uint64_t seed = EnvNumber("PLOT3D_RECIPE_SEED", 20261224);
     const std::uint64_t runs = EnvNumber("PLOT3D_RECIPE_RUNS", 3000);
     const std::uint64_t most = std::max<std::uint64_t>(EnvNumber("PLOT3D_RECIPE_EVENTS", 130), 11);
@@ -156,11 +162,16 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
         if (!recipe) continue;
         const Page page = Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)];
         recipe->Check = PageCheck(page);
-        // Through its text, as a recipe travels.
-        Recipe read;
-        std::string why;
+        // Through its text, as a recipe travels, and read as a host takes it: a file, a link
+        // pasted, a page's fragment.
         const std::string text = WriteRecipe(*recipe);
-        ASSERT_TRUE(ParseRecipe(text, read, why)) << why << "\n" << text;
+        const std::string fragment = RecipeFragment(text);
+        const GivenReading given = run % 3 == 0   ? ReadGiven(text, GivenFrom::FileArgument, "run")
+                                   : run % 3 == 1 ? ReadGiven("https://example.org/#" + fragment,
+                                                              GivenFrom::Clipboard, "run")
+                                                  : ReadGiven(fragment, GivenFrom::Fragment, "run");
+        ASSERT_EQ(given.What, GivenReading::Kind::Recipe) << given.Reason << "\n" << text;
+        const Recipe& read = given.Replay;
         ResetProgramAndHost();
         Scripted.RecordFlips = false;
         Scripted.Watch = WatchPoll;
@@ -177,12 +188,14 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
             << " replays it)\n"
             << text << "the run:" << ScriptText(script);
         ASSERT_TRUE(matches);
+        // The replay's own recipe is the recipe replayed, as it was written.
+        std::optional<Recipe> own = CurrentRecipe();
+        ASSERT_TRUE(own);
+        own->Check = PageCheck(VisualPageData());
+        ASSERT_EQ(WriteRecipe(*own), text) << "seed " << seed << " run " << run;
         ++replayed;
         actions += static_cast<long>(ActionCount(read));
     }
-    Scripted.Watch = nullptr;
-    Scripted.WatchDrawing = nullptr;
-    ResetProgramAndHost();
     EXPECT_GT(replayed, static_cast<int>(runs) / 2);
     EXPECT_GT(Mischief, static_cast<long>(runs));
     std::printf("recipes: %d runs replayed, %d left out as too dense, %ld actions, %ld keys and "
@@ -191,7 +204,7 @@ TEST(RecipeReplay, EveryRunReplaysToItsPage) {
 }
 // The formula window's history stands on formulas a replay never typed: a recall is in the
 // recipe as the text it put in the field, and Up and Down as keys not at all.
-TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
+TEST_F(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
     std::vector<ScriptStep> script = Type("x*z\r");
     for (const char* a :
          {"F3", "text:sin x", "Enter", "F3", "Up", "Up", "Down", "Up", "Backspace", "text:+1"})
@@ -210,12 +223,11 @@ TEST(RecipeReplay, AFormulaRecalledFromTheHistoryReplaysAsTyped) {
     EXPECT_TRUE(ReplayRecipe(*recipe)) << text;
     EXPECT_TRUE(SamePage(Graphics.Pages[static_cast<std::size_t>(Graphics.VisualPage)], page))
         << text;
-    ResetProgramAndHost();
 }
 // The recipe carries the windows' texts: made with the English ones and the Help window open,
 // it replays to the same page on a program that starts with the Russian ones, and a switch of
 // the texts after the reset leaves the program without a recipe until the next reset.
-TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
+TEST_F(RecipeReplay, CarriesTheTextsItWasMadeWith) {
     std::vector<ScriptStep> script = Type("sin x * cos z\r");
     for (const char* a : {"PgDn", "F2", "Down", "Space", "text:0.4", "Enter", "Esc", "F1"})
         Add(script, *ParseAction(a));
@@ -246,7 +258,33 @@ TEST(RecipeReplay, CarriesTheTextsItWasMadeWith) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     EXPECT_FALSE(ReplayRecipe(read));
-    SelectTexts(TextLanguage::Russian);
+}
+// A replay's own recipe is the canonical form of the recipe replayed, though the run would
+// have kept other steps for the same page (here a third pointer move over the Help window);
+// and a replay types no formula into the history.
+TEST_F(RecipeReplay, AReplaysOwnRecipeIsTheOneReplayedAndLeavesTheHistory) {
+    const std::string given = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*2\nF1\n"
+                              "mouse:380,3\nmouse:380,3*1\nmouse:380,3,1\nmouse:330,120,0\n"
+                              "check crc32 154c01a1";
+    const std::string canonical = "plot3d 1\n-x^999\nmouse:620,100,1\nmouse:620,100\nF1*3\n"
+                                  "mouse:380,3*2\nmouse:380,3,1\nmouse:330,120\n"
+                                  "check crc32 154c01a1\n";
+    Recipe read;
+    std::string why;
+    ASSERT_TRUE(ParseRecipe(given, read, why)) << why;
+    EXPECT_EQ(WriteRecipe(read), canonical);
     ResetProgramAndHost();
+    Scripted.RecordFlips = false;
+    ASSERT_TRUE(ReplayRecipe(read));
+    std::optional<Recipe> own = CurrentRecipe();
+    ASSERT_TRUE(own);
+    own->Check = PageCheck(VisualPageData());
+    EXPECT_EQ(WriteRecipe(*own), canonical);
+    EXPECT_EQ(Scripted.History, "");
+    // After the replay the formulas typed are kept again.
+    Scripted.Feed = ReplayFeed{};
+    Scripted.Feed.Steps = Type("x\r");
+    RunProgram("");
+    EXPECT_EQ(Scripted.History, "x\n");
 }
 } // namespace

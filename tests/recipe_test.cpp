@@ -10,8 +10,10 @@
 #include "host/scripted/replay.h"
 #include "recipe/crc32.h"
 #include "recipe/format.h"
+#include "recipe/given.h"
 #include "recipe/link.h"
 #include "recipe/page_check.h"
+#include "recipe/png_chunks.h"
 #include "recipe/recorder.h"
 #include "tests/harness.h"
 #include "tools/actions.h"
@@ -138,34 +140,6 @@ TEST(RecipeFormat, WritesWhatItReads) {
     EXPECT_EQ(WriteRecipe(back), english);
 }
 
-// The recipe's words are the renderer's: the same names type the same keystrokes.
-TEST(RecipeFormat, WordsAreTheRenderersWords) {
-    for (int c = 0x20; c <= 0x7E; ++c) {
-        const Keystroke mine = TypedKeystroke(static_cast<char>(c)),
-                        theirs = KeystrokeFor(static_cast<char>(c));
-        EXPECT_EQ(mine.Scan, theirs.Scan) << char(c);
-        EXPECT_EQ(mine.Char, theirs.Char) << char(c);
-    }
-    for (const char* name :
-         {"Enter", "Esc",   "F1",    "F2",        "F3",         "Left",        "Right",
-          "Up",    "Down",  "Home",  "End",       "PgUp",       "PgDn",        "Star",
-          "Plus",  "Minus", "Space", "Backspace", "ScrollLock", "mouse:12,34", "mouse:12,34,1"}) {
-        Recipe r;
-        std::string why;
-        ASSERT_TRUE(ParseRecipe(Head + name + "\n" + Tail, r, why)) << name << why;
-        ASSERT_EQ(r.Steps.size(), 1u);
-        EXPECT_EQ(ActionWord(r.Steps[0]), name);
-        const auto steps = ParseAction(name);
-        ASSERT_TRUE(steps && steps->size() == 1) << name;
-        const std::vector<ScriptStep> mine = ReplayScript(r);
-        const ScriptStep& a = mine.back();
-        const ScriptStep& b = steps->front();
-        EXPECT_TRUE(a.What == b.What && a.Key.Scan == b.Key.Scan && a.Key.Char == b.Key.Char &&
-                    a.X == b.X && a.Y == b.Y && a.Buttons == b.Buttons)
-            << name;
-    }
-}
-
 TEST(RecipeCheck, IsZlibsCrc32OfThePage) {
     Page page{};
     EXPECT_EQ(PageCheck(page), 0x25407eb9u); // python3: zlib.crc32(bytes(128000))
@@ -227,8 +201,10 @@ TEST(RecipeLink, CarriesTheTextWholeInUrlSafeCharacters) {
     }
 }
 
+class RecipeRecorder : public ProgramTest {};
+
 // What the recorder keeps of a scripted run: the actions from the last reset on.
-TEST(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
+TEST_F(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
     const struct {
         const char* Name;
         std::vector<std::string> Actions;
@@ -278,7 +254,7 @@ TEST(RecipeRecorder, KeepsWhatTheProgramActedOnSinceTheLastReset) {
     ResetProgramAndHost();
 }
 
-TEST(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
+TEST_F(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
     ResetProgramAndHost();
     Scripted.WatchDrawing = [] {
         if (Scripted.DrawingTicks == 1) BiosStoreKey({Scan::PgDn, 0});
@@ -292,7 +268,7 @@ TEST(RecipeRecorder, LeavesOutKeysDroppedWhileAFrameDraws) {
     ResetProgramAndHost();
 }
 
-TEST(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
+TEST_F(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
     ResetProgramAndHost();
     RunScript(Type("x+"));
     EXPECT_FALSE(CurrentRecipe());
@@ -307,5 +283,62 @@ TEST(RecipeRecorder, HasNoRecipeBeforeTheFirstFormulaNorBeyondTheBounds) {
     Recorder.Steps.resize(Recorder.Steps.size() - 1);
     EXPECT_TRUE(CurrentRecipe());
     ResetProgramAndHost();
+}
+
+// What a user gives, from wherever it comes: a recipe, a link or a PNG that carries one
+// replays; other pasted text is a line to type; anything else is a one-line reason.
+TEST(GivenReader, EveryWayInReadsTheSame) {
+    const std::string recipe = Head + "PgDn*3\n" + Tail;
+    const std::string link = "https://example.org/plot3d/#" + RecipeFragment(recipe);
+    const std::string plain("\x89PNG\r\n\x1a\n"
+                            "\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\0\0\0\0\x3a\x7e\x9b\x55"
+                            "\0\0\0\nIDATx\x9c\x63\0\1\0\0\5\0\1\x0d\x0a\x2d\xb4"
+                            "\0\0\0\0IEND\xae\x42\x60\x82",
+                            8 + 25 + 22 + 12);
+    const std::string png = WithChunkBeforeImage(plain, RecipeChunk(recipe));
+    using K = GivenReading::Kind;
+    const struct {
+        std::string Bytes;
+        GivenFrom From;
+        K What;
+        std::string Said; // the line typed, or the reason
+    } cases[] = {
+        {recipe, GivenFrom::Clipboard, K::Recipe, ""},
+        {recipe, GivenFrom::Drop, K::Recipe, ""},
+        {recipe, GivenFrom::FileArgument, K::Recipe, ""},
+        {link, GivenFrom::Clipboard, K::Recipe, ""},
+        {"  " + link + "\n", GivenFrom::Clipboard, K::Recipe, ""},
+        {link.substr(link.find('#') + 1), GivenFrom::Fragment, K::Recipe, ""},
+        {png, GivenFrom::Drop, K::Recipe, ""},
+        {png, GivenFrom::FileArgument, K::Recipe, ""},
+        {"1.5", GivenFrom::Clipboard, K::Line, "1.5"},
+        {"sin x\r\nsecond line", GivenFrom::Clipboard, K::Line, "sin x"},
+        {"x\t\xd1\x84+1", GivenFrom::Clipboard, K::Line, "x+1"},
+        {std::string(1000, 'x'), GivenFrom::Clipboard, K::Line, std::string(MaxTypedLine, 'x')},
+        {"see #r1.", GivenFrom::Clipboard, K::Line, "see #r1."}, // words, not a link
+        {"1.5", GivenFrom::Drop, K::Reason, "in holds no recipe"},
+        {"GIF89a" + std::string(70000, '\0'), GivenFrom::FileArgument, K::Reason,
+         "in holds no recipe"},
+        {plain, GivenFrom::Drop, K::Reason, "in holds no recipe"},
+        {png.substr(0, 40), GivenFrom::Drop, K::Reason, "in: a PNG cut short"},
+        {"plot3d 2\nx\n" + Tail, GivenFrom::Clipboard, K::Reason, "in: recipe version 2"},
+        {"#r1.AAA", GivenFrom::Clipboard, K::Reason, "in: not a plot3d recipe"},
+        {"r1.", GivenFrom::Fragment, K::Reason, "in: "},
+        {"", GivenFrom::Fragment, K::Reason, "in holds no recipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes.substr(0, 40));
+        const GivenReading g = ReadGiven(c.Bytes, c.From, "in");
+        EXPECT_EQ(g.What, c.What) << g.Reason;
+        if (c.What == K::Recipe) {
+            EXPECT_EQ(g.Replay.Formula, "sin x * cos z");
+            EXPECT_EQ(ActionCount(g.Replay), 3u);
+        }
+        if (c.What == K::Line) { EXPECT_EQ(g.Line, c.Said); }
+        if (c.What == K::Reason) {
+            EXPECT_EQ(g.Reason.rfind(c.Said, 0), 0u) << g.Reason;
+            EXPECT_EQ(g.Reason.find('\n'), std::string::npos);
+        }
+    }
 }
 } // namespace

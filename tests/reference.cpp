@@ -1,3 +1,4 @@
+// The slow direct forms: the reduction as defined, and the surface and axes point by point.
 #include "tests/reference.h"
 
 #include <array>

@@ -206,7 +206,7 @@ TEST_F(RenderProcess, EveryFileFailureKeepsItsReason) {
         {{"--replay", At("none.txt"), At("o.png")}, 1, "No such file or directory"},
         {{"--replay", At("big.txt"), At("o.png")}, 2, "longer than 32 MiB"},
         {{"--replay", At("long.txt"), At("o.png")}, 2, "long"},
-        {{"--replay", At("cut.png"), At("o.png")}, 2, "truncated"},
+        {{"--replay", At("cut.png"), At("o.png")}, 2, "cut short"},
     };
     Spit(At("big.txt"), std::string((33 << 20), 'x'));
     Spit(At("long.txt"), "plot3d 1\nx\n" + std::string(65536, 'x'));

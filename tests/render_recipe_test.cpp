@@ -21,13 +21,14 @@
 #include "recipe/png_chunks.h"
 #include "recipe/png_recipe.h"
 #include "tests/files.h"
-#include "tools/render_recipe.h"
+#include "tools/render_command.h"
 
 namespace {
 
 struct Outcome {
     int Code;
     std::string Errors;
+    std::string Output; // what went to the standard output
 };
 
 Outcome Render(std::vector<std::string> args) {
@@ -35,8 +36,10 @@ Outcome Render(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     testing::internal::CaptureStderr();
-    const int code = RenderRecipeOption(static_cast<int>(argv.size()), argv.data());
-    return {code, testing::internal::GetCapturedStderr()};
+    testing::internal::CaptureStdout();
+    const int code = RenderCommand(static_cast<int>(argv.size()), argv.data());
+    std::string output = testing::internal::GetCapturedStdout();
+    return {code, testing::internal::GetCapturedStderr(), std::move(output)};
 }
 
 class RenderRecipe : public testing::Test {
@@ -48,7 +51,8 @@ class RenderRecipe : public testing::Test {
         Dir = templ;
     }
     void TearDown() override {
-        for (const char* f : {"r.txt", "out.png", "again.png", "bad.txt", "plain.png", "t.gif"})
+        for (const char* f :
+             {"r.txt", "out.png", "again.png", "bad.txt", "plain.png", "t.gif", "out.raw"})
             std::remove((Dir + "/" + f).c_str());
         rmdir(Dir.c_str());
     }
@@ -89,22 +93,98 @@ TEST_F(RenderRecipe, ReplayRefusesAnInputWithoutARecipe) {
     const struct {
         std::string In, Reason;
     } cases[] = {
-        {At("plain.png"), "a PNG without a plot3d recipe"},
-        {At("bad.txt"), "recipe version 7: this program reads version 1"},
-        {"/dev/null", "not a plot3d recipe"},
+        {At("plain.png"), " holds no recipe"},
+        {At("bad.txt"), ": recipe version 7: this program reads version 1"},
+        {"/dev/null", " holds no recipe"},
+        {At("t.gif"), " holds no recipe"},
     };
+    Spit(At("t.gif"), "GIF89a" + std::string(70000, '\0'));
     for (const auto& c : cases) {
         const Outcome run = Render({"--replay", c.In, At("out.png")});
         EXPECT_EQ(run.Code, 2) << c.In;
         // One line, naming the input and the reason.
-        EXPECT_EQ(run.Errors.rfind("plot3d-render: " + c.In + ": " + c.Reason, 0), 0u)
-            << run.Errors;
+        EXPECT_EQ(run.Errors.rfind("plot3d-render: " + c.In + c.Reason, 0), 0u) << run.Errors;
         EXPECT_EQ(run.Errors.find('\n'), run.Errors.size() - 1);
     }
     EXPECT_EQ(Render({"--replay", At("none.txt"), At("out.png")}).Code, 1);
     EXPECT_EQ(Render({"--replay", At("bad.txt")}).Code, 2);
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "sin(x)"}).Code, 4);         // refused
     EXPECT_EQ(Render({"--recipe", At("r.txt"), "x", "Esc", "Up"}).Code, 5); // left over
+}
+
+// The command line as a user tries it: every mode takes the same action lines and `-` for the
+// standard output, sizes combine with --replay, and the usage lists every form.
+TEST_F(RenderRecipe, TheCommandLineAsAUserTriesIt) {
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "sin x", "PgDn*3"}).Code, 0);
+    Spit(At("t.gif"), "GIF89a" + std::string(70000, '\0'));
+    const std::string forms[] = {"--replay", "--recipe", "--gif", "--raw", "--1:1",
+                                 "--width",  "--size",   "*N",    "key:",  "- (the standard"};
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Said; // the start of standard error, or of the standard output when 0
+    } cases[] = {
+        {{At("out.png"), "x", "PgDn*3"}, 0, ""},
+        {{"--raw", At("out.raw"), "x", "key:4e,00", "Plus*2"}, 0, ""},
+        {{"-", "x"}, 0, "\x89PNG"},
+        {{"--raw", "-", "x"}, 0, std::string(1, '\0')},
+        {{"--recipe", "-", "x", "PgDn*2"}, 0, "plot3d 1\nx\nPgDn*2\n"},
+        {{"--replay", At("r.txt"), "-"}, 0, "\x89PNG"},
+        {{"--help"}, 0, "usage: plot3d-render"},
+        {{}, 2, "plot3d-render: an output file and a formula are needed\nusage:"},
+        {{"--1:1", "--width", "100", At("out.png"), "x"}, 2, "plot3d-render: two sizes given"},
+        {{"--raw", "--1:1", At("out.png"), "x"}, 2, "plot3d-render: two sizes given"},
+        {{At("out.png"), "x", "PgDn*0"}, 2, "plot3d-render: unknown action PgDn*0: a repeat"},
+        {{"--replay", At("t.gif"), At("out.png")},
+         2,
+         "plot3d-render: " + At("t.gif") + " holds no recipe"},
+        {{"--width", "320", "--replay", At("r.txt"), At("out.png")}, 0, ""},
+        {{"--width", "320", "--recipe", At("r.txt"), "x"}, 2, "plot3d-render: a size is for a PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.empty() ? std::string("(none)") : c.Args[0]);
+        const Outcome run = Render(c.Args);
+        EXPECT_EQ(run.Code, c.Code) << run.Errors;
+        const std::string& said = c.Code == 0 ? run.Output : run.Errors;
+        EXPECT_EQ(said.rfind(c.Said, 0), 0u) << said.substr(0, 200);
+    }
+    EXPECT_FALSE(std::ifstream(Dir + "/-").good());
+    EXPECT_FALSE(std::ifstream("-").good()); // `-` is never a file
+    // The usage, asked for or not, names every form.
+    for (const Outcome& run : {Render({"--help"}), Render({})})
+        for (const std::string& form : forms)
+            EXPECT_NE((run.Output + run.Errors).find(form), std::string::npos) << form;
+    // A size given before --replay is the picture's.
+    ASSERT_EQ(Render({"--width", "320", "--replay", At("r.txt"), At("out.png")}).Code, 0);
+    const std::string png = Slurp(At("out.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(static_cast<unsigned char>(png[18]) * 256 + static_cast<unsigned char>(png[19]), 320);
+    EXPECT_EQ(static_cast<unsigned char>(png[22]) * 256 + static_cast<unsigned char>(png[23]), 240);
+}
+
+// A recipe holds a view: a run that ends the program has none, and a recipe that ends it is
+// replayed up to that action, which the replay names.
+TEST_F(RenderRecipe, ARecipeNeverEndsTheProgram) {
+    const Outcome ended = Render({"--recipe", At("r.txt"), "x", "PgDn", "Esc"});
+    EXPECT_EQ(ended.Code, 5);
+    EXPECT_EQ(ended.Errors.find('\n'), ended.Errors.size() - 1) << ended.Errors;
+    EXPECT_FALSE(std::ifstream(At("r.txt")).good());
+    ASSERT_EQ(Render({"--recipe", At("r.txt"), "x", "PgDn"}).Code, 0);
+    const std::string text = Slurp(At("r.txt"));
+    const std::string before = std::to_string(PageCheck(VisualPageData()));
+    // The same recipe with Esc before its check, and with a click on Exit.
+    for (const std::string& end :
+         {std::string("Esc\n"), std::string("mouse:560,2,1\nmouse:560,2\n")}) {
+        SCOPED_TRACE(end);
+        std::string quits = text;
+        quits.insert(quits.find("check crc32"), end);
+        Spit(At("bad.txt"), quits);
+        const Outcome run = Render({"--replay", At("bad.txt"), At("out.png")});
+        EXPECT_EQ(run.Code, 5);
+        EXPECT_EQ(run.Errors, "plot3d-render: stopped before action 2, which ends the program\n");
+        EXPECT_EQ(std::to_string(PageCheck(VisualPageData())), before);
+        EXPECT_TRUE(LooksLikePng(Slurp(At("out.png"))));
+    }
 }
 #if PLOT3D_GIF
 // A turntable: the first frame and every turn after it, at the 4:3 shape, the last frame the

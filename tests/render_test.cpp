@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/harness.h"
 #include "tools/render_args.h"
 #include "tools/render_run.h"
 
@@ -103,7 +104,9 @@ TEST(RenderArguments, ScriptIsTheFormulaEnterAndEachAction) {
     EXPECT_EQ(r.Script[9].What, ScriptStep::Kind::Mouse);
 }
 // A run that did not go as the command line wrote it is no success.
-TEST(RenderRun, RefusedFormulaAndLeftOverActionsAreFailures) {
+class RenderRunTest : public ProgramTest {};
+
+TEST_F(RenderRunTest, RefusedFormulaAndLeftOverActionsAreFailures) {
     struct Case {
         std::vector<std::string_view> Args;
         int Status;
@@ -137,6 +140,5 @@ TEST(RenderRun, RefusedFormulaAndLeftOverActionsAreFailures) {
         EXPECT_EQ(error.rfind(c.Reason, 0), 0u) << error;
         EXPECT_EQ(error.empty(), c.Status == 0) << error;
     }
-    ResetProgramAndHost();
 }
 } // namespace

@@ -1,3 +1,4 @@
+// The main sequence: the banner, mouse detection, the pages in turn, the ends and their codes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,7 +240,7 @@ TEST_F(ShellTest, KeysAndClicksMadeWhileAFrameIsDrawnHaveNoEffect) {
         static std::size_t steps;
         steps = last;
         Scripted.WatchDrawing = [] {
-            if (injected || Scripted.Next != steps) return; // not yet in the second frame
+            if (injected || Scripted.Feed.Next != steps) return; // not yet in the second frame
             injected = true;
             if (click)
                 ++Scripted.Clicks;

@@ -1,3 +1,4 @@
+// The texts: their lengths and glyphs, code page 866, and every English text in its window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,13 +78,7 @@ TEST(Texts, Cp866RoundTripsThroughUnicode) {
 } // namespace
 
 namespace {
-class EnglishTextsTest : public ProgramTest {
-  protected:
-    void TearDown() override {
-        SelectTexts(TextLanguage::Russian);
-        ProgramTest::TearDown();
-    }
-};
+class EnglishTextsTest : public ProgramTest {};
 
 // Every English text, drawn in its window, stays inside the window's frame: the frame and the
 // white margin around it are whole, and the text's last character is in its cell. The labels

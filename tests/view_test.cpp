@@ -1,3 +1,4 @@
+// The view: its operations, the projection and rounding, and the fast surface against the plain.
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The texts in both languages, as code page 866, and the choice between them.
 #include "texts/texts.h"
 
 #include <cstdlib>

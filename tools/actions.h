@@ -1,13 +1,15 @@
-// Script steps named in words, for the picture renderer and the end-to-end tests:
-//   text:sin x   types the text;  Enter Esc F1 F2 F3 Left Right Up Down Home End PgUp PgDn
-//   Star Plus Minus Space Backspace (the keypad keys for Star, Plus and Minus);
-//   ScrollLock;  mouse:X,Y or mouse:X,Y,BUTTONS.
+// Script steps named in words, for the picture renderer, the icon tool and the tests: one line
+// of a recipe (docs/recipe.md), read by the recipe's own reader, each repeat one step.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/scripted/scripted.h"
 
-std::optional<std::vector<ScriptStep>> ParseAction(const std::string& action);
+// The steps of one action line; none, with the reason in `why` when given, for a line that is
+// no action.
+std::optional<std::vector<ScriptStep>> ParseAction(std::string_view action,
+                                                   std::string* why = nullptr);

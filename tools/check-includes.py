@@ -7,8 +7,10 @@ SDL, no emscripten, no POSIX, nothing of host/ nor of the pieces the hosts share
 (keys/, picture/ and the recipe's carriers in recipe/) stand above the program logic: they
 may include it, the platform and each other, and host/'s shared services, but no host. The
 hosts stand above it all and may include the program logic, the shared pieces and the
-platform. Quoted includes name files of the tree from its root,
-or bare names of files the build generates (*.inc).
+platform, except the emulated devices' records: a host tells the devices what happened through
+input/reports and asks through input/keyboard and input/mouse, so no include of a host leads
+to input/devices.h, directly or through the headers it includes. Quoted includes name files of
+the tree from its root, or bare names of files the build generates (*.inc).
 
 Usage: check-includes.py [ROOT]   (ROOT: the source tree, by default the one holding this
 script). Prints one line FILE:LINE: ... for each include against the rules and exits 1 when
@@ -38,12 +40,15 @@ HOST_DIR = "host"
 # (its picture chunk, its page check, its replay at a host's polls) beside the recipe.
 SHARED_DIRS = ["keys", "picture"]
 SHARED_FILES = ["recipe/png_recipe.*", "recipe/png_chunks.*", "recipe/page_check.*",
-                "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*"]
+                "recipe/page_check_table.cpp", "recipe/crc32.*", "recipe/replay_feed.*",
+                "recipe/given.*"]
 # The services of host/ that every host shares, which the shared pieces may use too.
 HOST_SHARED = ["host/output_file.*", "host/standard_output.*", "host/processors.*"]
 # The programs built on everything, above the hosts.
 ABOVE_DIRS = ["tools", "tests", "bench"]
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
+# The devices' records, which no host may reach by its includes.
+DEVICES = "input/devices.h"
 
 # The C++ standard library (C++20), with the C library's <c...> forms.
 STANDARD = set("""
@@ -131,8 +136,31 @@ def sources(root):
                     yield os.path.relpath(full, root).replace(os.sep, "/")
 
 
+def quoted_includes(root, path):
+    """The quoted includes of `path` that name files of the tree, with their lines."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m and m.group(1) == '"' and os.path.isfile(os.path.join(root, m.group(2))):
+                found.append((number, m.group(2)))
+    return found
+
+
+def reaches_devices(root, name, seen):
+    """Whether including `name` brings in the devices' records, itself or through a header."""
+    if name == DEVICES:
+        return True
+    if name in seen:
+        return seen[name]
+    seen[name] = False  # an include cycle leads nowhere new
+    seen[name] = any(reaches_devices(root, n, seen) for _, n in quoted_includes(root, name))
+    return seen[name]
+
+
 def check(root):
     faults = []
+    seen = {}
     for path in sources(root):
         floor = None
         if top_dir(path) != HOST_DIR and not is_shared(path):
@@ -151,6 +179,12 @@ def check(root):
                     close = ">" if m.group(1) == "<" else '"'
                     faults.append("%s:%d: #include %s%s%s: %s" %
                                   (path, number, m.group(1), m.group(2), close, rule))
+        if top_dir(path) == HOST_DIR:
+            for number, name in quoted_includes(root, path):
+                if reaches_devices(root, name, seen):
+                    faults.append('%s:%d: #include "%s": a host reaches the devices only through '
+                                  "input/reports, input/keyboard and input/mouse, never %s" %
+                                  (path, number, name, DEVICES))
     return faults
 
 

@@ -1,4 +1,4 @@
-// The picture renderer's command line:
+// The picture renderer's command line (RenderUsage gives every form):
 //   plot3d-render [--1:1 | --width W | --size WxH | --raw] OUT FORMULA [ACTION ...]
 // read strictly: numbers are decimal digits and nothing else, and a picture is bounded in
 // each side and in all (picture/picture.h).
@@ -32,6 +32,21 @@ struct RenderRequest {
 
 // An argument as a reason shows it: on one line, each control character as \xNN.
 std::string Printable(std::string_view text);
+
+// The full usage, every form of the command line.
+extern const char* const RenderUsage;
+// A wrong command line: the reason on standard error, then the usage or where to find it;
+// the exit status 2.
+int RenderUsageError(const std::string& error, bool withUsage = false);
+
+// Whether an argument names one of the recipe modes: --replay, --recipe, --gif.
+bool IsRecipeMode(std::string_view arg);
+
+// The size options from args[arg] on (at most one of --1:1, --width W, --size WxH, --raw),
+// `arg` left on the first argument after them. False, with a one-line reason, for an option
+// the renderer does not take or a second size.
+bool ParseSizeOptions(const std::vector<std::string_view>& args, std::size_t& arg,
+                      RenderRequest& request, std::string& error);
 
 // The arguments after the program's name. False, with a one-line reason in `error`, for a
 // command line the renderer does not take.

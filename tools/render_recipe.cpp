@@ -1,3 +1,4 @@
+// The renderer's recipe options: --replay, --recipe and --gif.
 #include "tools/render_recipe.h"
 
 #include <cerrno>
@@ -13,11 +14,15 @@
 #include "picture/animation.h"
 #include "picture/picture.h"
 #include "recipe/format.h"
+#include "recipe/given.h"
 #include "recipe/page_check.h"
 #include "recipe/png_recipe.h"
 #include "recipe/recorder.h"
 #include "recipe/replay_feed.h"
+#include "tools/actions.h"
+#include "tools/render_args.h"
 #include "tools/render_bounds.h"
+#include "tools/render_run.h"
 
 namespace {
 
@@ -26,10 +31,10 @@ int Fail(int code, const std::string& what) {
     return code;
 }
 
+const char* CurrentOption = ""; // the option run: --replay, --recipe or --gif
+
 int Usage() {
-    return Fail(2,
-                "usage: plot3d-render --replay IN OUT [--gif] | --recipe OUT FORMULA [ACTION ...] "
-                "| --gif OUT FORMULA [ACTION ...]");
+    return RenderUsageError("the arguments of " + std::string(CurrentOption) + " are wrong");
 }
 
 constexpr int GifWidth = 640;
@@ -95,15 +100,15 @@ int ReadInput(const char* path, std::string& bytes, std::string& why) {
 // The actions of a command line, each as a line of a recipe: the renderer's words with an
 // optional repeat count (PgDn*12), and key:SS,CC.
 bool ScriptOf(int argc, char** argv, int from, std::vector<ScriptStep>& script) {
-    std::vector<RecipeStep> steps;
-    std::size_t actions = 0;
     std::string why;
-    for (int i = from; i < argc; ++i)
-        if (!ParseActionLine(argv[i], steps, actions, why)) {
+    for (int i = from; i < argc; ++i) {
+        const auto steps = ParseAction(argv[i], &why);
+        if (!steps) {
             Fail(2, std::string(argv[i]) + ": " + why);
             return false;
         }
-    Add(script, ScriptSteps(steps));
+        Add(script, *steps);
+    }
     return true;
 }
 
@@ -116,40 +121,34 @@ bool RecipeOfRun(Recipe& recipe) {
     return true;
 }
 
-// 0, or the errno value.
-int WritePicture(const char* out, const Recipe& recipe) {
-    return WritePng(out, PictureOfPage(VisualPageData()), OnExisting::Replace,
-                    RecipePngTexts(recipe));
+// The picture of the page on show, in the size asked for, with its recipe; 0 or the errno.
+int WritePicture(const char* out, const Recipe& recipe, const RenderRequest& size) {
+    if (size.Shape == RenderRequest::Form::Raw) return WriteOutputFile(out, VisualPageData());
+    return WritePng(out, PictureOfPage(VisualPageData(), size.Width, size.Height),
+                    OnExisting::Replace, RecipePngTexts(recipe));
 }
 
-std::string CannotWrite(const std::string& path, int error) {
-    return "cannot write " + path + ": " + std::strerror(error);
-}
-
-int Replay(int argc, char** argv) {
+int Replay(int argc, char** argv, const RenderRequest& size) {
     const bool gif = argc == 5 && std::strcmp(argv[4], "--gif") == 0;
     if (argc != 4 && !gif) return Usage();
     const char *in = argv[2], *out = argv[3];
-    std::string bytes, why, text;
+    std::string bytes, why;
     if (const int code = ReadInput(in, bytes, why); code != 0) return Fail(code, why);
-    if (LooksLikePng(bytes)) {
-        if (!PngRecipeText(bytes, text, why)) return Fail(2, std::string(in) + ": " + why);
-    } else {
-        text = std::move(bytes);
-    }
-    Recipe recipe;
-    if (!ParseRecipe(text, recipe, why)) return Fail(2, std::string(in) + ": " + why);
+    const GivenReading given = ReadGiven(bytes, GivenFrom::FileArgument, in);
+    if (given.What != GivenReading::Kind::Recipe) return Fail(2, given.Reason);
+    const Recipe& recipe = given.Replay;
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     if (!StartRun(gif ? out : nullptr, why)) return Fail(1, why);
-    const bool matches = ReplayRecipe(recipe);
+    const ReplayFeed replayed = ReplayFeedOf(recipe);
     if (const int code = EndRun(gif, why); code != 0) return Fail(code, why);
     Recipe shown;
     if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
     if (!gif)
-        if (const int error = WritePicture(out, shown); error != 0)
-            return Fail(1, CannotWrite(out, error));
-    if (!matches) return Fail(3, "diverged");
+        if (const int error = WritePicture(out, shown, size); error != 0)
+            return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
+    if (FeedStopped(replayed)) return Fail(ActionsLeftOver, FeedOutcome(replayed));
+    if (!FeedMatches(replayed)) return Fail(3, "diverged");
     return 0;
 }
 
@@ -163,7 +162,8 @@ int Animate(int argc, char** argv) {
     if (!StartRun(argv[2], why)) return Fail(1, why);
     RunScript(script);
     if (const int code = EndRun(true, why); code != 0) return Fail(code, why);
-    if (Scripted.Next < script.size()) return Fail(5, "actions left over after the program ended");
+    if (Scripted.Feed.Next < script.size())
+        return Fail(5, "actions left over after the program ended");
     if (!CurrentRecipe()) return Fail(4, "the formula was refused: no picture was drawn");
     return 0;
 }
@@ -179,31 +179,27 @@ int RecordRecipe(int argc, char** argv) {
     StartRun(nullptr, why);
     RunScript(script);
     if (const int code = EndRun(false, why); code != 0) return Fail(code, why);
-    if (Scripted.Next < script.size()) return Fail(5, "actions left over after the program ended");
+    if (Scripted.Feed.Next < script.size())
+        return Fail(5, "actions left over after the program ended");
+    if (Recorder.Ended && Recorder.Running)
+        return Fail(ActionsLeftOver, "the last action ends the program, which leaves no view: no "
+                                     "recipe is written");
     Recipe recipe;
     if (!RecipeOfRun(recipe))
         return Recorder.Running ? Fail(2, "the run's recipe is longer than a recipe may be")
                                 : Fail(4, "the formula was refused: no picture was drawn");
     const std::string text = WriteRecipe(recipe);
-    if (std::strcmp(out, "-") == 0) {
-        const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                        std::fflush(stdout) == 0;
-        return ok ? 0 : Fail(1, CannotWrite("the standard output", errno));
-    }
     const int error = WriteOutputFile(
         out, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (error != 0) return Fail(1, CannotWrite(out, error));
+    if (error != 0)
+        return Fail(1, std::string("cannot write ") + out + ": " + std::strerror(error));
     return 0;
 }
 } // namespace
 
-bool IsRecipeOption(const char* arg) {
-    return std::strcmp(arg, "--replay") == 0 || std::strcmp(arg, "--recipe") == 0 ||
-           std::strcmp(arg, "--gif") == 0;
-}
-
-int RenderRecipeOption(int argc, char** argv) {
-    if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv);
+int RenderRecipeOption(int argc, char** argv, const RenderRequest& size) {
+    CurrentOption = argv[1];
+    if (std::strcmp(argv[1], "--replay") == 0) return Replay(argc, argv, size);
     if (std::strcmp(argv[1], "--gif") == 0) return Animate(argc, argv);
     return RecordRecipe(argc, argv);
 }

@@ -1,3 +1,4 @@
+// The renderer's run on the scripted host, and the judgement of how it went.
 #include "tools/render_run.h"
 
 #include "formula/formula.h"
@@ -16,7 +17,7 @@ RunWatch Watched;
 // again it is either drawing from the formula or back in the formula window.
 void WatchFormula(PollKind kind) {
     if (Watched.Decided || kind == PollKind::Mouse || kind == PollKind::Flush) return;
-    if (Scripted.Next < Watched.FormulaEnd || BiosKeyWaiting()) return;
+    if (Scripted.Feed.Next < Watched.FormulaEnd || BiosKeyWaiting()) return;
     Watched.Decided = true;
     Watched.Taken = Formula.TokenCount != 0;
     Watched.Shown = FormulaText;
@@ -36,7 +37,7 @@ RenderRun RunRender(const RenderRequest& request) {
     run.FormulaTaken = Watched.Decided && Watched.Taken;
     run.FormulaShown = Watched.Shown;
     // A step handed out but still unread when the program ended was not acted on.
-    std::size_t used = Scripted.Next;
+    std::size_t used = Scripted.Feed.Next;
     if (used > 0 && BiosKeyWaiting()) --used;
     if (Scripted.ScriptUsedUp) used = request.Script.size();
     while (run.ActionsDone < request.ActionEnd.size() && request.ActionEnd[run.ActionsDone] <= used)

@@ -1,3 +1,4 @@
+// The pool of helper threads: grown on demand, each job's parts handed out, the drawing tick kept.
 #include "view/pool.h"
 
 #include <algorithm>

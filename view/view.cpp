@@ -1,3 +1,4 @@
+// The view state, ScreenX and ScreenY, and the operations that turn, shift and zoom the view.
 #include <cmath>
 
 #include "input/mouse.h"

@@ -1,36 +1,31 @@
+// A recipe replayed on the scripted host, through the replay feed.
 #include "host/scripted/replay.h"
 
-#include "recipe/format.h"
-#include "recipe/page_check.h"
+#include "formula/history.h"
+#include "host/scripted/scripted.h"
+#include "recipe/recorder.h"
+#include "shell/shell.h"
 
-std::vector<ScriptStep> ReplayScript(const Recipe& recipe) {
-    std::vector<ScriptStep> script;
-    script.reserve(recipe.Formula.size() + 1 + ActionCount(recipe));
-    for (const char c : recipe.Formula) {
-        const Keystroke k = TypedKeystroke(c);
-        Add(script, Key(k.Scan, k.Char));
+ReplayFeed ReplayFeedOf(const Recipe& recipe) {
+    SelectTexts(recipe.Texts);
+    Scripted.Feed = FeedOf(recipe);
+    FormulaHistory.Kept = false; // what the replay types is not the user's
+    RunProgram("");
+    if (Recorder.Ended && FeedStopBeforeEnd(Scripted.Feed)) {
+        // Started again as the real hosts start it, the host's settings and watches kept.
+        ResetProgramState();
+        FormulaHistory.Kept = false;
+        Scripted.Flips.clear();
+        Scripted.FlipPages.clear();
+        Scripted.ScriptUsedUp = false;
+        RunProgram("");
     }
-    Add(script, Key(Scan::Enter, Char::Enter));
-    Add(script, ScriptSteps(recipe.Steps));
-    return script;
-}
-
-std::vector<ScriptStep> ScriptSteps(const std::vector<RecipeStep>& steps) {
-    std::vector<ScriptStep> script;
-    for (const RecipeStep& s : steps) {
-        ScriptStep step{};
-        switch (s.What) {
-        case RecipeStep::Kind::Key: step = Key(s.Key.Scan, s.Key.Char); break;
-        case RecipeStep::Kind::Mouse: step = MouseAt(s.X, s.Y, s.Buttons); break;
-        case RecipeStep::Kind::ScrollLock: step = ScrollLockPress(); break;
-        }
-        script.insert(script.end(), s.Count, step);
-    }
-    return script;
+    FormulaHistory.Kept = true;
+    FeedFinished(Scripted.Feed);
+    return Scripted.Feed;
 }
 
 bool ReplayRecipe(const Recipe& recipe) {
-    SelectTexts(recipe.Texts);
-    RunScript(ReplayScript(recipe));
-    return PageCheck(VisualPageData()) == recipe.Check;
+    const ReplayFeed feed = ReplayFeedOf(recipe);
+    return !FeedStopped(feed) && FeedMatches(feed);
 }

@@ -1,30 +1,13 @@
+// The scripted host: the script handed out one step a poll, the pages recorded as they are shown.
 #include "host/scripted/scripted.h"
 
 #include "host/scripted/run_guard.h"
 #include "input/mouse.h"
-#include "keys/keymap.h"
+#include "recipe/format.h"
 #include "shell/host.h"
 #include "shell/shell.h"
 
 ScriptedHostState Scripted;
-
-namespace {
-void ApplyStep(const ScriptStep& s) {
-    switch (s.What) {
-    case ScriptStep::Kind::Key: BiosStoreKey(s.Key); break;
-    case ScriptStep::Kind::Mouse:
-        if (MouseDriverInstalled()) {
-            // The program reads the position as the driver's 16-bit words, in which -5 is
-            // 65531, beyond the right edge. Past an edge every position acts as the edge does,
-            // so the word, clamped to the screen, acts as the step's numbers always have.
-            ReportPointer(static_cast<std::uint16_t>(s.X), static_cast<std::uint16_t>(s.Y));
-            ReportButtons(s.Buttons);
-        }
-        break;
-    case ScriptStep::Kind::ScrollLock: BiosToggleScrollLock(); break;
-    }
-}
-} // namespace
 
 void HostPoll(PollKind kind) {
     CheckRunGuard(false);
@@ -44,19 +27,14 @@ void HostPoll(PollKind kind) {
         }
         return;
     }
-    if (BiosKeyWaiting()) return;
-    if (Scripted.Next >= Scripted.Script.size()) {
-        // The program may look once more at what the last step left (a pointer that moved
-        // out of a window, say) before the run ends; a program that waits for a key ends it
-        // at once.
-        if (kind == PollKind::KeyCheck && !Scripted.ScriptUsedUp) {
-            Scripted.ScriptUsedUp = true;
-            return;
-        }
-        Scripted.ScriptUsedUp = true;
-        throw HostQuit{};
+    // The program may look once more at what the last step left (a pointer that moved out of
+    // a window, say) before the run ends; a program that waits for a key ends it at once.
+    if (FeedPoll(Scripted.Feed, kind)) {
+        if (Scripted.Feed.UsedUp) Scripted.ScriptUsedUp = true;
+        return;
     }
-    ApplyStep(Scripted.Script[Scripted.Next++]);
+    Scripted.ScriptUsedUp = true;
+    throw HostQuit{};
 }
 
 void HostDrawingTick() {
@@ -96,29 +74,25 @@ void ResetProgramAndHost() {
 }
 
 int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLine) {
-    Scripted.Script = script;
-    Scripted.Next = 0;
+    Scripted.Feed = ReplayFeed{};
+    Scripted.Feed.Steps = script;
     return RunProgram(commandLine);
 }
 
 ScriptStep Key(std::uint8_t scan, std::uint8_t ch) {
-    return {ScriptStep::Kind::Key, {scan, ch}, 0, 0, 0};
+    return KeyStep({scan, ch});
 }
 ScriptStep MouseAt(int x, int y, std::uint16_t buttons) {
-    return {ScriptStep::Kind::Mouse, {0, 0}, x, y, buttons};
+    return MouseStep(x, y, buttons);
 }
 ScriptStep ScrollLockPress() {
-    return {ScriptStep::Kind::ScrollLock, {0, 0}, 0, 0, 0};
-}
-
-Keystroke KeystrokeFor(char c) {
-    return {PlainKeystroke(UsKeyFor(c)).Scan, static_cast<std::uint8_t>(c)};
+    return ScrollLockStep();
 }
 
 std::vector<ScriptStep> Type(std::string_view text) {
     std::vector<ScriptStep> steps;
     for (const char c : text) {
-        const Keystroke k = KeystrokeFor(c);
+        const Keystroke k = TypedKeystroke(c);
         steps.push_back(Key(k.Scan, k.Char));
     }
     return steps;

@@ -1,7 +1,8 @@
 // The tests' host: a script of keystrokes, mouse states and Scroll Lock presses, handed out
-// one step at a time as the program polls while it waits, and a copy of the shown page at
-// every page flip. When the script is used up while the program waits, the run ends (as if
-// the window were closed) and the test gets control back.
+// one step at a time as the program polls while it waits (through the replay feed, as the
+// real hosts replay a recipe), and a copy of the shown page at every page flip. When the script is
+// used up while the program waits, the run ends (as if the window were closed) and the test gets
+// control back.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +12,16 @@
 
 #include "input/keycodes.h"
 #include "input/reports.h"
+#include "recipe/recipe.h"
+#include "recipe/replay_feed.h"
 #include "shell/graphics.h"
 #include "shell/host.h"
 
-struct ScriptStep {
-    enum class Kind { Key, Mouse, ScrollLock } What;
-    Keystroke Key;
-    int X, Y;
-    std::uint16_t Buttons;
-};
+// A step of a script is a recipe's step; a script's steps are made one action each.
+using ScriptStep = RecipeStep;
 
 struct ScriptedHostState {
-    std::vector<ScriptStep> Script;
-    std::size_t Next = 0;
+    ReplayFeed Feed; // the script: Feed.Steps, the next one Feed.Next
     bool DisplayAvailable = true;
     std::uint16_t MouseButtonsReported = 3; // what a mouse reset reports; 0: no driver
     int MouseResets = 0;
@@ -32,7 +30,7 @@ struct ScriptedHostState {
     std::vector<int> FlipPages;
     long FlipCount = 0; // page flips, recorded or not
     long DrawingTicks = 0;
-    bool ScriptUsedUp = false;
+    bool ScriptUsedUp = false; // the run ended because the script did
     // The formula history kept between runs: in memory, empty at a reset.
     std::string History;
     // Clicks of the left button made while the program draws (tests make them from a watch).
@@ -59,9 +57,9 @@ int RunScript(const std::vector<ScriptStep>& script, std::string_view commandLin
 ScriptStep Key(std::uint8_t scan, std::uint8_t ch = 0);
 ScriptStep MouseAt(int x, int y, std::uint16_t buttons = 0);
 ScriptStep ScrollLockPress();
-// The keystrokes of a text typed on a US keyboard ('\r' is Enter, '\b' Backspace, '\x1b' Esc).
+// The keystrokes of a text typed on the US keyboard (TypedKeystroke: '\r' is Enter, '\b'
+// Backspace, '\x1b' Esc).
 std::vector<ScriptStep> Type(std::string_view text);
-Keystroke KeystrokeFor(char c);
 
 // Appends steps to a script.
 inline void Add(std::vector<ScriptStep>& s, const ScriptStep& step) {

@@ -1,3 +1,4 @@
+// The GL probe: a short-lived child asks whether the display's GL is a GPU's, answering in a pipe.
 #include "host/sdl/gl_probe.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Pairing a key press with the text the layout types for it, AltGr included.
 #include "host/sdl/key_pairing.h"
 
 #include "texts/cp866.h"

@@ -1,6 +1,6 @@
 // Key events of the window: the keys the host keeps for itself (F12, Scroll Lock, Alt+Enter),
 // and the keystrokes of the rest. The mouse wheel gives keys too: a notch up is Size+, a notch
-// down Size- (the mouse driver of the PC knew no wheel).
+// down Size- (the emulated mouse driver has no wheel to report it to).
 #include <string_view>
 
 #include "host/sdl/replay.h"
@@ -86,11 +86,11 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
     // The modifiers the key was pressed with, not those of now: a program slow to take its
     // events finds the release of an Alt or a Ctrl already taken in beside the press.
     const auto mod = static_cast<SDL_Keymod>(e.keysym.mod);
-    if (e.keysym.scancode == SDL_SCANCODE_F12) { // the old program ignored it
+    if (e.keysym.scancode == SDL_SCANCODE_F12) { // no command of the program's: the host's
         if (!e.repeat) SaveShownPicture();
         return;
     }
-    if (RecipeKey(e)) return; // Ctrl+C, Ctrl+V: the old program ignored them
+    if (RecipeKey(e)) return; // Ctrl+C, Ctrl+V: no command takes them, so the host may
     if (e.keysym.scancode == SDL_SCANCODE_SCROLLLOCK) {
         if (!e.repeat) BiosToggleScrollLock();
         return;
@@ -116,10 +116,12 @@ void OnKeyDown(const SDL_KeyboardEvent& e) {
 void OnWheel(const SDL_MouseWheelEvent& e) {
     FlushPendingKey();
     const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
-    // Size+ and Size- are the keypad's plus and minus; a wheel types no character, so a text
-    // field takes nothing from it.
+    // Size+ and Size- are the keypad's plus and minus, the keys themselves (a recipe names them
+    // Plus and Minus); where the program waits for text the wheel types no character, so a
+    // text field takes nothing from it.
     const PcKey pad = notches > 0 ? PcKey::PadPlus : PcKey::PadMinus;
-    const Keystroke key{TranslateKey(pad, {}).Key.Scan, 0};
+    const Keystroke plain = PlainKeystroke(pad);
+    const Keystroke key{plain.Scan, Host.TextWanted ? std::uint8_t{0} : plain.Char};
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) Host.Keys.Add(key);
 }
 

@@ -1,3 +1,4 @@
+// The desktop program: the quit signals caught, the texts chosen, the program run in its window.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 

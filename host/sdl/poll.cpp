@@ -95,6 +95,8 @@ void QuitIfAsked() {
 
 void HostPoll(PollKind kind) {
     if (!Host.Open || ReplayPoll(kind)) return;
+    if (kind == PollKind::KeyWait || kind == PollKind::KeyCheck)
+        Host.TextWanted = kind == PollKind::KeyWait;
     HandleEvents(NoWait);
     const std::uint64_t now = SDL_GetTicks64();
     bool deferred = ShowPageWhenOutdated(now) == Showing::Deferred;

@@ -1,3 +1,4 @@
+// The quit signals noted by their handler, and the pipe that wakes the host's blocked wait.
 #include "host/sdl/quit_signal.h"
 
 #define SDL_MAIN_HANDLED

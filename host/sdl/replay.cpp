@@ -1,15 +1,17 @@
+// Recipes in the desktop window: the clipboard, dropped files and the replay fed at the polls.
 #include "host/sdl/replay.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "formula/history.h"
 #include "host/sdl/quit_signal.h"
 #include "host/sdl/sdl_host.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
-#include "recipe/link.h"
+#include "recipe/given.h"
 #include "recipe/png_recipe.h"
 #include "recipe/recorder.h"
 #include "recipe/replay_feed.h"
@@ -42,21 +44,29 @@ void StartReplay(const Recipe& recipe) {
     Host.QuitRequested = true;
 }
 
-bool ReplayText(const std::string& text, const char* from) {
-    Recipe recipe;
-    std::string why;
-    if (!ParseRecipe(text, recipe, why)) {
-        Note(std::string(from) + ": " + why);
-        return false;
+// What the window was given: a recipe replays, a line is typed where the program waits for
+// text, anything else is told in the title.
+void TakeGiven(const std::string& bytes, GivenFrom from, const std::string& name) {
+    const GivenReading given = ReadGiven(bytes, from, name);
+    switch (given.What) {
+    case GivenReading::Kind::Recipe: StartReplay(given.Replay); break;
+    case GivenReading::Kind::Line:
+        if (!Host.TextWanted) {
+            Note("no recipe in the clipboard");
+            break;
+        }
+        // Typed as on the keyboard: the field takes what it accepts, up to its limit.
+        for (const char c : given.Line) Host.Keys.Add(TypedKeystroke(c));
+        break;
+    case GivenReading::Kind::Reason: Note(given.Reason); break;
     }
-    StartReplay(recipe);
-    return true;
 }
 
 void Finish() {
     DesktopReplay& r = Replay;
     r.Running = false;
-    Note(FeedMatches(r.Feed) ? "replayed" : "diverged");
+    FormulaHistory.Kept = true;
+    Note(FeedFinished(r.Feed));
     Host.Shown.Stale = true;
 }
 
@@ -74,6 +84,7 @@ void PumpEvents() {
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                 Replay.Running = false;
+                FormulaHistory.Kept = true;
                 Note("replay stopped");
             }
             break;
@@ -82,7 +93,10 @@ void PumpEvents() {
         }
     }
     ShowPageWhenOutdated(SDL_GetTicks64());
-    if (Host.QuitRequested || QuitSignalled) Replay.Running = false;
+    if (Host.QuitRequested || QuitSignalled) {
+        Replay.Running = false;
+        FormulaHistory.Kept = true;
+    }
     QuitIfAsked();
 }
 } // namespace
@@ -105,28 +119,7 @@ bool RecipeKey(const SDL_KeyboardEvent& e) {
     char* clip = SDL_GetClipboardText();
     const std::string text = clip ? clip : "";
     SDL_free(clip);
-    // A link (the web page's address) holds a recipe in its fragment.
-    const std::size_t a = text.find_first_not_of(" \t\r\n");
-    const std::string link = a == std::string::npos
-                                 ? std::string()
-                                 : text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
-    std::string linked, why;
-    if (text.rfind("plot3d ", 0) == 0) {
-        ReplayText(text, "the clipboard");
-    } else if (link.find_first_of(" \t\r\n") == std::string::npos &&
-               link.find("#r1.") != std::string::npos) {
-        if (RecipeTextOfLink(link, linked, why))
-            ReplayText(linked, "the link");
-        else
-            Note("the link: " + why);
-    } else if (Recorder.FormulaWindowOpen) {
-        // Typed as on the keyboard: the window takes what it accepts, up to its limit.
-        for (const char c : text.substr(0, text.find_first_of("\r\n")))
-            if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
-                Host.Keys.Add(TypedKeystroke(c));
-    } else {
-        Note("no recipe in the clipboard");
-    }
+    TakeGiven(text, GivenFrom::Clipboard, "the clipboard");
     return true;
 }
 
@@ -145,16 +138,7 @@ void DropRecipeFile(const char* path) {
         Note(name + ": cannot be read");
         return;
     }
-    std::string text, why;
-    if (LooksLikePng(bytes)) {
-        if (!PngRecipeText(bytes, text, why)) {
-            Note(name + ": " + why);
-            return;
-        }
-    } else {
-        text = std::move(bytes);
-    }
-    ReplayText(text, name.c_str());
+    TakeGiven(bytes, GivenFrom::Drop, name);
 }
 
 bool ReplayPoll(PollKind kind) {
@@ -178,18 +162,27 @@ bool ReplayDrawingTick() {
     return true;
 }
 
+namespace {
+// The program ended on an action of the replay: a recipe never ends the program that opens
+// it, which starts again to stop before that action.
+bool EndedInReplay() {
+    return Replay.Running && Recorder.Ended;
+}
+} // namespace
+
 bool RestartForReplay() {
     DesktopReplay& r = Replay;
-    if (!r.Restarting) return false;
+    if (!r.Restarting && !(EndedInReplay() && FeedStopBeforeEnd(r.Feed))) return false;
     r.Restarting = false;
     r.Running = true;
     ResetProgramState();
-    SelectTexts(r.Feed.Texts); // the recipe's, from now on
+    FormulaHistory.Kept = false; // what the replay types is not the user's
+    SelectTexts(r.Feed.Texts);   // the recipe's, from now on
     Host.Keys.Forget();
     Host.Pending = PendingKey{};
     return true;
 }
 
 bool ReplayRestarting() {
-    return Replay.Restarting;
+    return Replay.Restarting || EndedInReplay();
 }

@@ -40,7 +40,8 @@ struct SdlHost {
     std::uint32_t SurfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
     int SurfaceWidth = 0, SurfaceHeight = 0;
     std::string Title;
-    std::string Note; // shown in the title until NoteUntil
+    bool TextWanted = false; // the program waits for typed text (it polls with KeyWait)
+    std::string Note;        // shown in the title until NoteUntil
     std::uint64_t NoteUntil = 0;
     // Full screen made by the program itself (no window manager to do it), and the window's
     // place before it.

@@ -1,4 +1,5 @@
-// Kept apart from the host: the X headers define names the key table uses.
+// Whether a window manager runs on the X display, asked of libX11. Kept apart from the host:
+// the X headers define names the key table uses.
 #include "host/sdl/window_manager.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// Whether a window manager runs on the window's X display.
 #pragma once
 
 #include <SDL.h>

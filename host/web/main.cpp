@@ -1,3 +1,4 @@
+// The web program: the program run in the page, and run again for every recipe the page is given.
 #include <emscripten.h>
 
 #include "host/web/web_recipe.h"

@@ -231,9 +231,9 @@ void HostPoll(PollKind kind) {
         return;
     }
     // A pasted recipe or link, a dropped file, an address's link: a replay starts (the program
-    // ends here to start again); a line pasted in the formula window is typed.
+    // ends here to start again); a line pasted where the program waits for text is typed.
     if (kind != PollKind::Flush) {
-        for (const char c : WebTakeGiven()) Host.Keys.Add(TypedKeystroke(c));
+        for (const char c : WebTakeGiven(Host.TextWanted)) Host.Keys.Add(TypedKeystroke(c));
         Host.Keys.Deliver();
     }
     if (kind == PollKind::Flush) {

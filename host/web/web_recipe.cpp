@@ -1,3 +1,4 @@
+// The web page's recipes: the link that follows the view, the picture's chunk, what was given.
 #include "host/web/web_recipe.h"
 
 #include <emscripten.h>
@@ -6,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "formula/history.h"
 #include "input/keycodes.h"
 #include "input/reports.h"
 #include "recipe/format.h"
+#include "recipe/given.h"
 #include "recipe/link.h"
 #include "recipe/page_check.h"
 #include "recipe/png_chunks.h"
@@ -47,11 +50,6 @@ void StartReplay(const Recipe& recipe) {
     throw HostQuit{};
 }
 
-std::string Trimmed(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 } // namespace
 
 bool WebReplayRunning() {
@@ -61,6 +59,7 @@ bool WebReplayRunning() {
 void WebStopReplay() {
     if (!Replay.Running) return;
     Replay.Running = false;
+    FormulaHistory.Kept = true;
     JsNote("replay stopped");
 }
 
@@ -69,11 +68,12 @@ bool WebReplayPoll(PollKind kind) {
     if (!r.Running) return false;
     if (FeedPoll(r.Feed, kind)) return true;
     r.Running = false;
-    JsNote(FeedMatches(r.Feed) ? "replayed" : "diverged");
+    FormulaHistory.Kept = true;
+    JsNote(FeedFinished(r.Feed).c_str());
     return false;
 }
 
-std::string WebTakeGiven() {
+std::string WebTakeGiven(bool textWanted) {
     const int kind = JsGivenKind();
     if (kind == 0) return {};
     const auto size = static_cast<std::size_t>(JsGivenSize());
@@ -88,32 +88,19 @@ std::string WebTakeGiven() {
     }
     std::string bytes(size, '\0');
     JsTakeGiven(bytes.data());
-    std::string text, why;
-    bool found = false;
-    if (bytes.rfind("\x89PNG", 0) == 0) {
-        found = RecipeOfPngChunks(bytes, text, why);
-    } else if (bytes.rfind("plot3d ", 0) == 0) {
-        text = std::move(bytes);
-        found = true;
-    } else {
-        const std::string link = Trimmed(bytes);
-        found =
-            link.find_first_of(" \t\r\n") == std::string::npos && RecipeTextOfLink(link, text, why);
-        if (!found && kind == GivenText && Recorder.FormulaWindowOpen) {
-            // Typed as on the keyboard: the window takes what it accepts, up to its limit.
-            std::string line = bytes.substr(0, bytes.find_first_of("\r\n"));
-            std::string typed;
-            for (const char c : line)
-                if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
-                    typed += c;
-            return typed;
-        }
-        if (!found && kind == GivenText) why = "no recipe in what was pasted";
-        if (!found && kind == GivenFile) why = "the file holds no recipe";
+    const GivenReading given = kind == GivenFile ? ReadGiven(bytes, GivenFrom::Drop, "the file")
+                               : kind == GivenFragment
+                                   ? ReadGiven(bytes, GivenFrom::Fragment, "the link")
+                                   : ReadGiven(bytes, GivenFrom::Clipboard, "what was pasted");
+    switch (given.What) {
+    case GivenReading::Kind::Recipe: StartReplay(given.Replay); break;
+    case GivenReading::Kind::Line:
+        // Typed where the program waits for text; the field takes what it accepts.
+        if (textWanted) return given.Line;
+        JsNote("no recipe in what was pasted");
+        break;
+    case GivenReading::Kind::Reason: JsNote(given.Reason.c_str()); break;
     }
-    Recipe recipe;
-    if (found && ParseRecipe(text, recipe, why)) StartReplay(recipe);
-    JsNote(why.c_str());
     return {};
 }
 
@@ -138,6 +125,12 @@ bool WebFollowView() {
 
 bool WebRestartForReplay() {
     WebReplayRecord& r = Replay;
+    // The program ended on an action of the replay: a recipe never ends the program that
+    // opens it, which starts again to stop before that action.
+    if (!r.Restarting && r.Running && Recorder.Ended && FeedStopBeforeEnd(r.Feed)) {
+        r.Restarting = true;
+        r.Running = false;
+    }
     if (!r.Restarting) return false;
     ResetProgramState();
     return true;
@@ -148,6 +141,7 @@ bool WebReplayTexts(TextLanguage& texts) {
     if (!r.Restarting) return false;
     r.Restarting = false;
     r.Running = true;
+    FormulaHistory.Kept = false; // what the replay types is not the user's
     texts = r.Feed.Texts;
     JsEnglishSwitch(texts == TextLanguage::English ? 1 : 0);
     return true;

@@ -14,9 +14,10 @@ bool WebReplayPoll(PollKind kind);
 bool WebReplayRunning();
 void WebStopReplay(); // Esc
 
-// Takes what the page was given. A recipe in it starts a replay: the program ends (HostQuit)
-// to start again. Returns the line a paste types into the formula window, if any.
-std::string WebTakeGiven();
+// Takes what the page was given (recipe/given reads it). A recipe or a link starts a replay:
+// the program ends (HostQuit) to start again. Returns the line a paste types, when the program
+// waits for text (`textWanted`: the formula window, an Options field).
+std::string WebTakeGiven(bool textWanted);
 
 // Tells the page the link and the chunk of the view on show, when they changed. False when it
 // cannot yet: a frame is being drawn, or a replay runs.

@@ -1,3 +1,4 @@
+// The end-to-end harness: the virtual X server, the program's start, real input and screenshots.
 #include "tests/e2e/harness.h"
 
 #include <X11/Xatom.h>

@@ -120,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
-    GraphRegisterDriver();
-    GraphOpen(EgaDriver, EgaLowMode, "");
+    GraphOpen();
     Mouse.Installed = data[0] & 1;
     Mouse.HideLevel = 0;
     Settings = {DefaultLineStep, DefaultGridStep, DefaultRotationStep, DefaultShiftStep, true};
@@ -151,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.Press(k);
         script.push_back(Key(k.Scan, k.Char));
     }
-    Scripted.Script = script;
+    Scripted.Feed.Steps = script;
     try {
         OptionsDialog();
         Check(model.Closed);

@@ -50,8 +50,7 @@ double Real(const std::uint8_t* p) {
 // The formula's frame on the chosen path, and point by point: the same page.
 void CheckFrame(const CompiledFormula& f, const std::uint8_t* choice) {
     ResetProgramAndHost();
-    GraphRegisterDriver();
-    GraphOpen(EgaDriver, EgaLowMode, "");
+    GraphOpen();
     InstallFormula(f);
     ResetView();
     RotateAboutZ((choice[1] & 15) * 0.1);
