@@ -38,11 +38,6 @@ bool IsFolder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 std::int64_t NowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -165,7 +160,11 @@ void ResetPicturesFolderLookup() {
 }
 
 std::string PicturesFolder() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
+    // The folder the environment names is made when it is missing, as the desktop's own tools
+    // make it; only one that cannot be made is passed over.
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR");
+        xdg && *xdg && MakeFolders(xdg, 0755) == 0)
+        return xdg;
     const char* home = std::getenv("HOME");
     // Without a configured folder the tool names the home folder itself: that is not it.
     if (const std::string& dir = XdgUserDir(); IsFolder(dir) && !(home && dir == home)) return dir;
@@ -174,29 +173,25 @@ std::string PicturesFolder() {
     return InFull(".");
 }
 
-std::string PictureFileName(const std::string& folder, std::time_t when) {
+std::string PictureFileStem(const std::string& folder, std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = folder + "/plot3d-" + stamp;
-    std::string name = base + ".png";
-    for (int n = 2; Exists(name); ++n) name = base + "-" + std::to_string(n) + ".png";
-    return name;
+    return folder + "/plot3d-" + stamp;
 }
 
 std::string SavePicture(const Page& page, std::time_t when) {
     const std::string folder = PicturesFolder();
-    const Picture picture = PictureOfPage(page);
-    const std::vector<PngText> texts = ShownPictureTexts(page);
-    // The name is new: the picture never replaces a file, and one taken meanwhile (by another
-    // program) gives the next name.
-    int error = EEXIST;
+    std::vector<std::uint8_t> png;
     std::string name;
-    for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
-        name = PictureFileName(folder, when);
-        error = WritePng(name, picture, OnExisting::Keep, texts);
-    }
+    // Encoded and written once, then given the first name that is free: the picture never
+    // replaces a file, nor goes through a link, and a name taken meanwhile (by another program)
+    // gives the next.
+    const int error =
+        EncodePng(PictureOfPage(page), png, ShownPictureTexts(page))
+            ? WriteNewFile(PictureFileStem(folder, when), ".png", png, name, MostPictureNames)
+            : EINVAL;
     if (error == 0) return "saved " + InFull(name);
     return "the picture could not be saved in " + InFull(folder) + ": " + std::strerror(error);
 }

@@ -18,13 +18,15 @@ void ResetPicturesFolderLookup();
 
 // The user's pictures folder: XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names,
 // else ~/Pictures, else the working directory in full (the first of them that is a folder; an
-// XDG_PICTURES_DIR that is set is taken as it stands).
+// XDG_PICTURES_DIR that is set is made when it is missing, and passed over only when it
+// cannot be made).
 std::string PicturesFolder();
 
-// folder/plot3d-YYYYMMDD-HHMMSS.png in local time, with -2, -3 ... before ".png" when that
-// name is taken.
-std::string PictureFileName(const std::string& folder, std::time_t when);
+// folder/plot3d-YYYYMMDD-HHMMSS in local time: the picture's name is this with ".png", or with
+// -2, -3 ... before ".png" when that name is taken, up to MostPictureNames names.
+std::string PictureFileStem(const std::string& folder, std::time_t when);
+inline constexpr int MostPictureNames = 1000;
 
-// Saves the page under a name no file has (never over one); the words for the title: "saved
-// PATH" with the path in full, or why it could not be saved.
+// Saves the page under a name nothing has (never over a file, never through a link); the words
+// for the title: "saved PATH" with the path in full, or why it could not be saved.
 std::string SavePicture(const Page& page, std::time_t when);

@@ -84,6 +84,13 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void Quiet(png_structp, png_const_charp) {}
+
+// libpng's reason for giving up is kept for the caller's one line, and never printed.
+[[noreturn]] void GiveUp(png_structp png, png_const_charp message) {
+    if (auto* why = static_cast<std::string*>(png_get_error_ptr(png)); why && message)
+        *why = message;
+    png_longjmp(png, 1);
+}
 } // namespace
 
 bool PngRecipeText(std::string_view bytes, std::string& text, std::string& why) {
@@ -91,16 +98,17 @@ bool PngRecipeText(std::string_view bytes, std::string& text, std::string& why) 
         why = "not a PNG";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
+    std::string reason;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, GiveUp, Quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     Reader reader{bytes};
-    // A stranger's file: no chunk may ask for more memory than a recipe needs.
-    bool found = false;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        why = "a PNG that cannot be read";
+        why = "a PNG that cannot be read" + (reason.empty() ? "" : ": " + reason);
         return false;
     }
+    // A stranger's file: no chunk may ask for more memory than a recipe needs.
+    bool found = false;
     png_set_chunk_malloc_max(png, 4 * MaxRecipeBytes);
     png_set_read_fn(png, &reader, ReadBytes);
     png_read_info(png, info);

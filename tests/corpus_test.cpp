@@ -39,7 +39,7 @@ std::string TestName(const testing::TestParamInfo<fs::path>& info) {
 }
 
 TEST_P(CorpusRecipe, ReplaysToItsCheckOnTheScriptedHost) {
-    const std::string text = FileBytes(GetParam());
+    const std::string text = Slurp(GetParam().string());
     Recipe recipe;
     std::string why;
     ASSERT_TRUE(ParseRecipe(text, recipe, why)) << GetParam().filename() << ": " << why;
@@ -82,7 +82,8 @@ TEST(Corpus, TouchesEveryKeyZoneAndMenuWordInBothModesAndTheRest) {
     for (const fs::path& file : CorpusFiles()) {
         Recipe recipe;
         std::string why;
-        ASSERT_TRUE(ParseRecipe(FileBytes(file), recipe, why)) << file.filename() << ": " << why;
+        ASSERT_TRUE(ParseRecipe(Slurp(file.string()), recipe, why))
+            << file.filename() << ": " << why;
         english = english || recipe.Texts == TextLanguage::English;
         longest = longest || recipe.Formula.size() == FormulaMaxLength;
         bool scroll = false;

@@ -175,7 +175,7 @@ class SavePictureTest : public testing::Test {
 
 TEST_F(SavePictureTest, FolderIsXdgThenHomePicturesThenHere) {
     setenv("XDG_PICTURES_DIR", (Dir + "/mine").c_str(), 1);
-    EXPECT_EQ(PicturesFolder(), Dir + "/mine"); // as it stands, even before it exists
+    EXPECT_EQ(PicturesFolder(), Dir + "/mine"); // made when it is missing
     unsetenv("XDG_PICTURES_DIR");
     setenv("HOME", Dir.c_str(), 1);      // no user-dirs file there: the tool names no folder
     EXPECT_EQ(PicturesFolder(), Here()); // in full
@@ -183,7 +183,9 @@ TEST_F(SavePictureTest, FolderIsXdgThenHomePicturesThenHere) {
     EXPECT_EQ(PicturesFolder(), Dir + "/Pictures");
 }
 
-TEST_F(SavePictureTest, NameCarriesTheTimeAndASuffixWhenTaken) {
+// The name carries the time, and the next free suffix when it is taken: by a file, or by a link
+// to nothing, which is never followed.
+TEST_F(SavePictureTest, NameCarriesTheTimeAndTheNextFreeSuffix) {
     std::tm t{};
     t.tm_year = 2026 - 1900;
     t.tm_mon = 0;
@@ -193,12 +195,21 @@ TEST_F(SavePictureTest, NameCarriesTheTimeAndASuffixWhenTaken) {
     t.tm_sec = 5;
     t.tm_isdst = -1;
     const std::time_t when = std::mktime(&t);
-    const std::string first = Dir + "/plot3d-20260102-030405.png";
-    EXPECT_EQ(PictureFileName(Dir, when), first);
-    std::ofstream(first) << "x";
-    EXPECT_EQ(PictureFileName(Dir, when), Dir + "/plot3d-20260102-030405-2.png");
-    std::ofstream(Dir + "/plot3d-20260102-030405-2.png") << "x";
-    EXPECT_EQ(PictureFileName(Dir, when), Dir + "/plot3d-20260102-030405-3.png");
+    const std::string base = Dir + "/pictures/plot3d-20260102-030405";
+    EXPECT_EQ(PictureFileStem(Dir + "/pictures", when), base);
+    ASSERT_EQ(mkdir((Dir + "/pictures").c_str(), 0755), 0);
+    setenv("XDG_PICTURES_DIR", (Dir + "/pictures").c_str(), 1);
+    Page page{};
+    EXPECT_EQ(SavePicture(page, when), "saved " + base + ".png");
+    for (const char* n : {"-2", "-3", "-4"})
+        ASSERT_EQ(symlink((Dir + "/gone" + n).c_str(), (base + n + ".png").c_str()), 0);
+    std::ofstream(base + "-5.png") << "x";
+    EXPECT_EQ(SavePicture(page, when), "saved " + base + "-6.png");
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/gone-2")) << "a link was followed";
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(Dir + "/pictures"))
+        ++files;
+    EXPECT_EQ(files, 6u) << "a temporary file was left";
 }
 
 TEST_F(SavePictureTest, SavesOrSaysWhyNot) {
@@ -209,9 +220,20 @@ TEST_F(SavePictureTest, SavesOrSaysWhyNot) {
     ASSERT_EQ(said.rfind("saved " + Dir + "/plot3d-", 0), 0u) << said;
     struct stat st;
     EXPECT_EQ(stat(said.substr(6).c_str(), &st), 0);
-    setenv("XDG_PICTURES_DIR", (Dir + "/missing").c_str(), 1);
-    EXPECT_EQ(
-        SavePicture(page, 0).rfind("the picture could not be saved in " + Dir + "/missing", 0), 0u);
+    // A folder that is missing is made, with the folders above it.
+    setenv("XDG_PICTURES_DIR", (Dir + "/missing/too").c_str(), 1);
+    EXPECT_EQ(SavePicture(page, 0).rfind("saved " + Dir + "/missing/too/plot3d-", 0), 0u);
+    // One that cannot be made is passed over for the next in the order.
+    std::ofstream(Dir + "/file") << "x";
+    setenv("XDG_PICTURES_DIR", (Dir + "/file/sub").c_str(), 1);
+    setenv("HOME", Dir.c_str(), 1);
+    mkdir((Dir + "/Pictures").c_str(), 0755);
+    FakeTool("exit 1");
+    EXPECT_EQ(SavePicture(page, 0).rfind("saved " + Dir + "/Pictures/plot3d-", 0), 0u);
+    ResetPicturesFolderLookup();
+    // One that exists and cannot be written says so.
+    setenv("XDG_PICTURES_DIR", "/proc", 1);
+    EXPECT_EQ(SavePicture(page, 0).rfind("the picture could not be saved in /proc", 0), 0u);
     // The working folder is named in full.
     unsetenv("XDG_PICTURES_DIR");
     setenv("HOME", (Dir + "/nowhere").c_str(), 1);

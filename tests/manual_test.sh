@@ -88,6 +88,14 @@ status() { # PAGE CODE: runs the case for it, or says why it cannot be run
         ;;
     "plot3d-render 4") "$render" "$out" "x+" ;;
     "plot3d-render 5") "$render" "$out" x Esc PgDn ;;
+    "plot3d-render 6") "$render" --most-points 1000 "$out" "sin x * cos z" ;;
+    "plot3d-render 130" | "plot3d-render 143") # a run of hours, ended by SIGINT or SIGTERM
+        "$render" --unbounded "$out" "sin x * cos z" F2 Space text:0.001 Enter Down Space \
+            text:0.0001 Enter Esc PgDn*9999 &
+        sleep 0.5
+        if [ "$2" = 130 ]; then kill -INT $!; else kill -TERM $!; fi
+        wait $!
+        ;;
     "plot3d 0") env -u DISPLAY -u WAYLAND_DISPLAY "$build/plot3d" x >/dev/null ;;
     "plot3d 1") env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build/plot3d" ;;
     "plot3d 9") "$build/plot3d" x >&- ;;
@@ -103,7 +111,8 @@ sys.exit(subprocess.run([sys.argv[1], "x"], stdout=w).returncode)' "$build/plot3
 for page in plot3d plot3d-render; do
     [ "$page" = plot3d ] && [ ! -x "$build/plot3d" ] && continue # a build without the window
     codes=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH [^E]/p' "$src/data/$page.1" |
-        awk 'prev == ".TP" && /^\.B [0-9]+$/ { print $2 } { prev = $0 }')
+        awk 'prev == ".TP" && /^\.B [0-9]+$/ { print $2 }
+             prev == ".TP" && /^\.BR [0-9]+ ", " [0-9]+$/ { print $2; print $NF } { prev = $0 }')
     [ -n "$codes" ] || bad "$page(1) lists no exit status"
     for code in $codes; do
         set +e

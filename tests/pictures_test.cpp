@@ -57,7 +57,7 @@ TEST_P(DocPicture, ShowsWhatItsRecipeRendersToday) {
     const fs::path& png = GetParam();
     fs::path txt = png;
     txt.replace_extension(".txt");
-    const std::string text = FileBytes(txt);
+    const std::string text = Slurp(txt.string());
     ASSERT_FALSE(text.empty()) << Named(png) << " has no recipe beside it (" << Named(txt) << ")";
     Recipe recipe;
     std::string why;
@@ -83,7 +83,7 @@ TEST_P(DocPicture, ShowsWhatItsRecipeRendersToday) {
                           << ")";
     if (IsScreenshot(png)) return;
     std::string carried;
-    ASSERT_TRUE(PngRecipeText(FileBytes(png), carried, why)) << Named(png) << ": " << why;
+    ASSERT_TRUE(PngRecipeText(Slurp(png.string()), carried, why)) << Named(png) << ": " << why;
     EXPECT_EQ(carried, text) << Named(png) << " carries another recipe than " << Named(txt);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/scripted/run_guard.h"
 #include "host/scripted/scripted.h"
 #include "input/devices.h"
 #include "shell/runtime.h"
@@ -40,15 +41,6 @@ inline bool SettingsInRange() {
     return in(s.LineStep, 0, 5, DefaultLineStep) && in(s.GridStep, 0, 5, DefaultGridStep) &&
            in(s.RotationStep, -Pi / 2, Pi / 2, DefaultRotationStep) &&
            in(s.ShiftStep, 0, 10, DefaultShiftStep);
-}
-
-// Mesh points of the next frame with the settings and the view as they are: runs whose Options
-// edits make frames too dense for a test are cut short by it.
-inline double NextFramePoints() {
-    const ViewStateRecord& v = ViewState;
-    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
-    const double line = Settings.LineStep, grid = Settings.GridStep;
-    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
 }
 
 // The work of a fuzzed run, bounded: it ends (as if the window were closed) at the first poll

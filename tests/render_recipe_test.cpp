@@ -20,19 +20,10 @@
 #include "recipe/page_check.h"
 #include "recipe/png_chunks.h"
 #include "recipe/png_recipe.h"
+#include "tests/files.h"
 #include "tools/render_command.h"
 
 namespace {
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Outcome {
     int Code;

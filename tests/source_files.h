@@ -1,5 +1,6 @@
 // The files of the source tree that tests read where they stand (the docs' pictures, the
-// corpus of recipes): a folder's files by their ending, a file's bytes, and a test's name.
+// corpus of recipes): a folder's files by their ending (read whole with tests/files.h's Slurp),
+// and a test's name.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/files.h"
 
 inline const std::filesystem::path SourceDir = PLOT3D_SOURCE_DIR;
 
@@ -27,14 +30,6 @@ inline std::vector<std::filesystem::path> FilesEndingIn(const std::filesystem::p
         for (const auto& entry : std::filesystem::directory_iterator(folder)) keep(entry);
     std::sort(found.begin(), found.end());
     return found;
-}
-
-// The whole file; empty when it cannot be read.
-inline std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 // A name a parameterized test may carry: every character but letters and digits made '_'.

@@ -45,6 +45,8 @@ const char* const RenderUsage =
     "       plot3d-render --gif OUT FORMULA [ACTION ...]    every frame of the run, a GIF\n"
     "       plot3d-render [SIZE] --replay IN OUT [--gif]    a recipe replayed\n"
     "       plot3d-render --help                            this text\n"
+    "BOUNDS, before any form: --most-points N (10^9 points drawn, 0: none)\n"
+    "       --most-frames N (3000 frames of a GIF, 0: none)  --unbounded (no bound)\n"
     "SIZE:  --1:1 (the 640x200 page) | --width W (4:3, W wide; 1280 without a size)\n"
     "       | --size WxH (stretched) | --raw (the page's colour numbers, a byte each)\n"
     "IN:    a recipe, a PNG that carries one, or - (the standard input)\n"
@@ -55,7 +57,8 @@ const char* const RenderUsage =
     "exit:  0 done, 1 a file not read or written, 2 a wrong command line or an IN\n"
     "       without a recipe, 3 a replay that diverged, 4 the formula refused,\n"
     "       5 the program ended before the actions did, or by the last one with\n"
-    "       --recipe, or a replay stopped before an action that ends it\n";
+    "       --recipe, or a replay stopped before an action that ends it, 6 a bound\n"
+    "       passed, 130 or 143 ended by SIGINT or SIGTERM (nothing written)\n";
 
 int RenderUsageError(const std::string& error, bool withUsage) {
     std::fprintf(stderr, "plot3d-render: %s\n%s", error.c_str(),

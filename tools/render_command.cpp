@@ -1,6 +1,8 @@
 // The renderer's command line, every form, each sent where it is done.
 #include "tools/render_command.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,10 +10,12 @@
 #include <vector>
 
 #include "host/output_file.h"
+#include "host/scripted/run_guard.h"
 #include "picture/picture.h"
 #include "recipe/png_recipe.h"
 #include "shell/graphics.h"
 #include "tools/render_args.h"
+#include "tools/render_bounds.h"
 #include "tools/render_recipe.h"
 #include "tools/render_run.h"
 
@@ -31,17 +35,29 @@ int RenderCommand(int argc, char** argv) {
         return RenderRecipeOption(argc - skipped, argv + skipped, request);
     }
     if (!ParseRenderArguments(args, request, error)) return RenderUsageError(error);
+    StartRunGuard(RenderBounds.MostPoints);
     const RenderRun run = RunRender(request);
-    if (const int status = JudgeRun(request, run, error); status != 0) {
+    int status = RunStopped(error);
+    if (status == 0) status = JudgeRun(request, run, error);
+    if (status != 0) {
         std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
         return status;
     }
     const Page& page = Graphics.Pages[Graphics.VisualPage];
-    const int written =
-        request.Shape == RenderRequest::Form::Raw
-            ? WriteOutputFile(request.Out, page)
-            : WritePng(request.Out, PictureOfPage(page, request.Width, request.Height),
-                       OnExisting::Replace, ShownPictureTexts(page));
+    // A large picture takes seconds to make: a signal meanwhile ends the renderer at once.
+    const bool raw = request.Shape == RenderRequest::Form::Raw;
+    std::vector<std::uint8_t> png;
+    StopAtOnceWhile(true);
+    const bool encoded = raw || EncodePng(PictureOfPage(page, request.Width, request.Height), png,
+                                          ShownPictureTexts(page));
+    StopAtOnceWhile(false);
+    if (const int stopped = RunStopped(error); stopped != 0) {
+        std::fprintf(stderr, "plot3d-render: %s\n", error.c_str());
+        return stopped;
+    }
+    const int written = !encoded ? EINVAL
+                        : raw    ? WriteOutputFile(request.Out, page)
+                                 : WriteOutputFile(request.Out, png);
     if (written != 0) {
         std::fprintf(stderr, "plot3d-render: cannot write %s: %s\n", request.Out.c_str(),
                      std::strerror(written));

@@ -1,6 +1,7 @@
 // The renderer's recipe options: --replay, --recipe and --gif.
 #include "tools/render_recipe.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "host/output_file.h"
 #include "host/scripted/replay.h"
+#include "host/scripted/run_guard.h"
 #include "host/scripted/scripted.h"
 #include "picture/animation.h"
 #include "picture/picture.h"
@@ -19,6 +21,7 @@
 #include "recipe/replay_feed.h"
 #include "tools/actions.h"
 #include "tools/render_args.h"
+#include "tools/render_bounds.h"
 #include "tools/render_run.h"
 
 namespace {
@@ -38,27 +41,60 @@ constexpr int GifWidth = 640;
 
 // From the first frame on: the formula typed first in the first window is no part of the
 // animation.
+// A GIF that cannot go on stops the run.
 void LookForFrames(PollKind) {
-    if (Recorder.Running) AnimationLook();
+    if (!Recorder.Running) return;
+    std::string why;
+    if (const AnimationTrouble trouble = AnimationLook(why); trouble != AnimationTrouble::None)
+        StopRun(trouble == AnimationTrouble::Bound ? BoundPassed : 1, why);
 }
 
-// A whole file, or standard input for "-"; false when it cannot be read or is too long.
-bool ReadInput(const char* path, std::string& bytes, std::string& why) {
+// Starts the run's guard (and the GIF, when there is one); false with the reason when the GIF
+// cannot be written.
+bool StartRun(const char* gif, std::string& why) {
+    if (gif) {
+        if (!StartAnimation(gif, GifWidth, why, RenderBounds.Gif)) return false;
+        Scripted.Watch = LookForFrames;
+    }
+    StartRunGuard(RenderBounds.MostPoints);
+    return true;
+}
+
+// The end of a run: the exit code of a run that was stopped (its GIF given up), or 0 with the
+// GIF complete; `why` says what went wrong.
+int EndRun(bool gif, std::string& why) {
+    if (const int code = RunStopped(why); code != 0) {
+        if (gif) AbandonAnimation();
+        return code;
+    }
+    if (gif && !FinishAnimation(why)) return 1;
+    return 0;
+}
+
+// A whole file, or standard input for "-": 0, or the exit code with the reason (1: it cannot
+// be read; 2: it is longer than any input the renderer reads).
+int ReadInput(const char* path, std::string& bytes, std::string& why) {
     const bool stdinput = std::strcmp(path, "-") == 0;
     FILE* f = stdinput ? stdin : std::fopen(path, "rb");
     if (!f) {
-        why = std::string("cannot read ") + path;
-        return false;
+        why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        return 1;
     }
     char buf[65536];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() <= MaxRecipeFileBytes)
         bytes.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
+    const int error = std::ferror(f) != 0 ? errno : 0;
     if (!stdinput) std::fclose(f);
-    if (bad) why = std::string("cannot read ") + path;
-    if (bytes.size() > MaxRecipeFileBytes) why = std::string(path) + ": longer than 32 MiB";
-    return why.empty();
+    if (bytes.size() > MaxRecipeFileBytes) {
+        why = std::string(path) + ": longer than 32 MiB";
+        return 2;
+    }
+    if (error != 0) {
+        why = std::string("cannot read ") + path + ": " + std::strerror(error);
+        return 1;
+    }
+    return 0;
 }
 
 // The actions of a command line, each as a line of a recipe: the renderer's words with an
@@ -97,18 +133,15 @@ int Replay(int argc, char** argv, const RenderRequest& size) {
     if (argc != 4 && !gif) return Usage();
     const char *in = argv[2], *out = argv[3];
     std::string bytes, why;
-    if (!ReadInput(in, bytes, why)) return Fail(1, why);
+    if (const int code = ReadInput(in, bytes, why); code != 0) return Fail(code, why);
     const GivenReading given = ReadGiven(bytes, GivenFrom::FileArgument, in);
     if (given.What != GivenReading::Kind::Recipe) return Fail(2, given.Reason);
     const Recipe& recipe = given.Replay;
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
-    if (gif) {
-        if (!StartAnimation(out, GifWidth, why)) return Fail(1, why);
-        Scripted.Watch = LookForFrames;
-    }
+    if (!StartRun(gif ? out : nullptr, why)) return Fail(1, why);
     const ReplayFeed replayed = ReplayFeedOf(recipe);
-    if (gif && !FinishAnimation(why)) return Fail(1, why);
+    if (const int code = EndRun(gif, why); code != 0) return Fail(code, why);
     Recipe shown;
     if (!RecipeOfRun(shown)) shown = recipe; // a replay always draws its formula's frame
     if (!gif)
@@ -126,10 +159,9 @@ int Animate(int argc, char** argv) {
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
     std::string why;
-    if (!StartAnimation(argv[2], GifWidth, why)) return Fail(1, why);
-    Scripted.Watch = LookForFrames;
+    if (!StartRun(argv[2], why)) return Fail(1, why);
     RunScript(script);
-    if (!FinishAnimation(why)) return Fail(1, why);
+    if (const int code = EndRun(true, why); code != 0) return Fail(code, why);
     if (Scripted.Session.Feed.Next < script.size())
         return Fail(5, "actions left over after the program ended");
     if (!CurrentRecipe()) return Fail(4, "the formula was refused: no picture was drawn");
@@ -143,7 +175,10 @@ int RecordRecipe(int argc, char** argv) {
     if (!ScriptOf(argc, argv, 4, script)) return 2;
     ResetProgramAndHost();
     Scripted.RecordFlips = false;
+    std::string why;
+    StartRun(nullptr, why);
     RunScript(script);
+    if (const int code = EndRun(false, why); code != 0) return Fail(code, why);
     if (Scripted.Session.Feed.Next < script.size())
         return Fail(5, "actions left over after the program ended");
     if (Recorder.Ended && Recorder.Running)

@@ -1,6 +1,7 @@
 // The scripted host: the script handed out one step a poll, the pages recorded as they are shown.
 #include "host/scripted/scripted.h"
 
+#include "host/scripted/run_guard.h"
 #include "input/mouse.h"
 #include "recipe/format.h"
 #include "shell/host.h"
@@ -9,6 +10,7 @@
 ScriptedHostState Scripted;
 
 void HostPoll(PollKind kind) {
+    CheckRunGuard(false);
     if (Scripted.Watch) Scripted.Watch(kind);
     if (kind == PollKind::Flush) {
         Scripted.Clicks = 0;
@@ -38,6 +40,7 @@ void HostPoll(PollKind kind) {
 
 void HostDrawingTick() {
     ++Scripted.DrawingTicks;
+    CheckRunGuard(true);
     if (Scripted.WatchDrawing) Scripted.WatchDrawing();
 }
 ScreenOpening HostOpenScreen() {

@@ -36,7 +36,7 @@ void TakeGiven(const std::string& bytes, GivenFrom from, const std::string& name
 } // namespace
 
 bool RecipeKey(const SDL_KeyboardEvent& e) {
-    const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+    const bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0; // as pressed, not as now
     const SDL_Scancode s = e.keysym.scancode;
     if (!ctrl || (s != SDL_SCANCODE_C && s != SDL_SCANCODE_V)) return false;
     if (e.repeat) return true;

@@ -83,7 +83,9 @@ void FlushPendingKey() {
 
 void OnKeyDown(const SDL_KeyboardEvent& e) {
     FlushPendingKey();
-    const SDL_Keymod mod = SDL_GetModState();
+    // The modifiers the key was pressed with, not those of now: a program slow to take its
+    // events finds the release of an Alt or a Ctrl already taken in beside the press.
+    const auto mod = static_cast<SDL_Keymod>(e.keysym.mod);
     if (e.keysym.scancode == SDL_SCANCODE_F12) { // no command of the program's: the host's
         if (!e.repeat) SaveShownPicture();
         return;

@@ -2,9 +2,11 @@
 // window's icon, the first window on a desktop with a window manager, the program as a
 // Wayland client on a compositor at scale 2.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "picture/picture.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tests/files.h"
 #include "tools/actions.h"
 #if PLOT3D_E2E_PNG
 #include "tests/read_png.h"
@@ -25,13 +28,6 @@
 
 namespace {
 using namespace e2e;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The history in a folder of the test's own, named by XDG_STATE_HOME.
 class HistoryEndToEnd : public EndToEnd {
@@ -51,7 +47,7 @@ class HistoryEndToEnd : public EndToEnd {
 TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     TypeText("sin x * cos z");
     Keys({{"Return", "Enter"}});
-    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\n");
+    EXPECT_EQ(Slurp(StateHome + "/plot3d/history"), "sin x * cos z\n");
     Shell("xdotool key Escape");
     ASSERT_EQ(WaitExit(), 0);
 
@@ -63,7 +59,56 @@ TEST_F(HistoryEndToEnd, AFormulaTypedInOneRunIsRecalledInTheNext) {
     Keys({{"F3", "F3"}});
     TypeText("x*z");
     Keys({{"Return", "Enter"}});
-    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
+    EXPECT_EQ(Slurp(StateHome + "/plot3d/history"), "sin x * cos z\nx*z\n");
+}
+
+// A history the program cannot or will not read stays as it is: the run keeps no history, and
+// says so once on standard error.
+TEST_F(HistoryEndToEnd, AHistoryThatCannotBeReadIsKeptAsItIs) {
+    EndToEnd::TearDown();
+    const std::string folder = StateHome + "/plot3d", path = folder + "/history";
+    mkdir(folder.c_str(), 0700);
+    struct Case {
+        const char* What;
+        bool Unreadable; // mode 000 (root reads it all the same: left out then)
+        off_t Size;      // a sparse tail past the history's bound
+        bool Link;       // a link in the file's place, never followed
+    };
+    for (const Case& c :
+         {Case{"unreadable", true, 0, false}, Case{"1 GB", false, off_t{1} << 30, false},
+          Case{"a link", false, 0, true}}) {
+        if (c.Unreadable && geteuid() == 0) continue;
+        SCOPED_TRACE(c.What);
+        std::remove(path.c_str());
+        if (c.Link) { ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), path.c_str()), 0); }
+        std::ofstream(c.Link ? folder + "/elsewhere" : path, std::ios::binary) << "tan x\nabs z\n";
+        if (c.Size) { ASSERT_EQ(truncate(path.c_str(), c.Size), 0); }
+        if (c.Unreadable) chmod(path.c_str(), 0);
+        // The program's standard error, into a file.
+        const std::string said = StateHome + "/stderr";
+        const int saved = dup(2), into = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(into, 2);
+        StartProgram();
+        dup2(saved, 2);
+        close(saved);
+        close(into);
+        TypeText("cos x");
+        Keys({{"Return", "Enter"}});
+        ExpectShowsScript("the formula drawn");
+        Shell("xdotool key Escape");
+        ASSERT_EQ(WaitExit(), 0);
+        chmod(path.c_str(), 0600);
+        struct stat st {};
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.Link);
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, c.Size ? c.Size : 12);
+        EXPECT_EQ(Slurp(path).substr(0, 12), "tan x\nabs z\n");
+        const std::string line = Slurp(said);
+        EXPECT_EQ(line.rfind("plot3d: the formula history is off for this run: " + path, 0), 0u)
+            << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    }
 }
 
 // A first run, with no history yet: Up offers the gallery's formulas, the last one first, and
@@ -78,7 +123,7 @@ TEST_F(HistoryEndToEnd, AFirstRunOffersTheGallerysFormulas) {
     Keys({{"Up", "text:" + last}});
     Keys({{"Return", "Enter"}});
     ExpectShowsScript("the gallery's last formula drawn");
-    EXPECT_EQ(ReadFile(StateHome + "/plot3d/history"), last + "\n");
+    EXPECT_EQ(Slurp(StateHome + "/plot3d/history"), last + "\n");
 }
 
 TEST_F(HistoryEndToEnd, AHistoryThatIsNoFileIsPassedOver) {
@@ -338,7 +383,7 @@ TEST_F(WaylandEndToEnd, AtScaleTwoTheWindowIsDrawnAtDevicePixels) {
     TypeText("sin x * cos z");
     Key("Return", "Enter");
     ExpectShowsScript("the first frame of sin x * cos z");
-    EXPECT_NE(ReadFile(Errors).find("set_buffer_scale(2)"), std::string::npos)
+    EXPECT_NE(Slurp(Errors).find("set_buffer_scale(2)"), std::string::npos)
         << "the window's buffer is not of scale 2";
 }
 
@@ -351,8 +396,8 @@ TEST_F(WaylandEndToEnd, ThePresentPathOfTheWindowSurfaceGivesWayToTheRenderer) {
     TypeText("x*z");
     Key("Return", "Enter");
     ExpectShowsScript("x*z drawn through the renderer");
-    EXPECT_NE(ReadFile(Errors).find("plot3d: the window surface is not available on Wayland"),
+    EXPECT_NE(Slurp(Errors).find("plot3d: the window surface is not available on Wayland"),
               std::string::npos)
-        << ReadFile(Errors).substr(0, 2000);
+        << Slurp(Errors).substr(0, 2000);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "recipe/page_check.h"
 #include "shell/graphics.h"
 #include "tests/e2e/harness.h"
+#include "tests/files.h"
 #include "texts/texts.h"
 #include "tools/actions.h"
 #if PLOT3D_E2E_PNG
@@ -411,6 +412,14 @@ class SavingEndToEnd : public EndToEnd {
         if (!t.empty() && t.back() == '\n') t.pop_back();
         return t;
     }
+    // Starts the program again with another pictures folder.
+    void RestartWithPictures(const std::string& folder) {
+        EndToEnd::TearDown();
+        Window.clear();
+        Script.clear();
+        setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
+        EndToEnd::SetUp();
+    }
     std::string WaitForTitle(const std::string& start) {
         std::string t;
         for (int i = 0; i < 80; ++i) {
@@ -648,14 +657,8 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     // Root writes into any folder it may read; /proc takes no new files from anyone.
     const std::string folder = geteuid() == 0 ? "/proc" : Folder;
     chmod(Folder.c_str(), 0555);
-    if (folder != Folder) {
-        // The program was started with the temporary folder: start it again with /proc.
-        EndToEnd::TearDown();
-        Window.clear();
-        Script.clear();
-        setenv("XDG_PICTURES_DIR", folder.c_str(), 1);
-        EndToEnd::SetUp();
-    }
+    // The program was started with the temporary folder: start it again with /proc.
+    if (folder != Folder) RestartWithPictures(folder);
     TypeText("x*z");
     Keys({{"Return", "Enter"}, {"F12"}});
     const std::string title = WaitForTitle("plot3d \u2014 the picture could not be saved in ");
@@ -664,6 +667,19 @@ TEST_F(SavingEndToEnd, F12IntoAFolderThatCannotBeWrittenSaysSoAndGoesOn) {
     Keys({{"KP_Multiply", "Star"}});
     ExpectShowsScript("the program goes on after a failed save");
     EXPECT_EQ(Shell("ls -A " + Folder), "");
+}
+
+// A pictures folder that is missing is made, as the desktop's own tools make it, and the title
+// names where the picture went.
+TEST_F(SavingEndToEnd, F12MakesAMissingPicturesFolder) {
+    const std::string folder = Folder + "/not/yet";
+    RestartWithPictures(folder);
+    TypeText("x*z");
+    Keys({{"Return", "Enter"}, {"F12"}});
+    const std::string title = WaitForTitle("plot3d \u2014 saved ");
+    ASSERT_EQ(title.rfind("plot3d \u2014 saved " + folder + "/plot3d-", 0), 0u) << title;
+    struct stat st {};
+    EXPECT_EQ(stat(title.substr(title.find(folder)).c_str(), &st), 0);
 }
 
 // A burst of presses: each one saves a picture of its own.
@@ -740,15 +756,6 @@ class Signals : public EndToEnd, public testing::WithParamInterface<int> {
     void SetUp() override {}
 };
 
-// Whether the process catches `signal` (its handler is in place).
-bool Catches(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
-
 TEST_P(Signals, EndTheProgramInOrderBeforeAndAfterTheScreenOpens) {
     const int signal = GetParam();
     // As soon as the program has its handlers: before the screen is open, or while it opens.
@@ -788,6 +795,21 @@ TEST_F(GermanLayout, AltGrTextReachesTheFormulaWindowAndLeftAltTypesNothing) {
           {"ISO_Level3_Shift+9", "text:]"},
           {"ISO_Level3_Shift+ssharp", "text:\\"}});
     Keys({{"alt+q"}, {"alt+8"}});
+}
+
+// A program too busy to take its events as they come finds a key's press and the release of the
+// Alt or Ctrl held with it waiting together: the press is still read with the modifier it was
+// made with, so that left Alt+8 types nothing (nor Ctrl+C a "c"). Stopped, the program meets
+// that every time.
+TEST_F(EndToEnd, ALeftAltKeyTypesNothingWhenItsReleaseWaitsBesideIt) {
+    TypeText("x");
+    for (const char* key : {"alt+8", "alt+q", "ctrl+8", "ctrl+c"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(kill(Program, SIGSTOP), 0);
+        Shell(std::string("xdotool key ") + key);
+        ASSERT_EQ(kill(Program, SIGCONT), 0);
+        Keys({{"y", "text:y"}, {"BackSpace", "Backspace"}});
+    }
 }
 
 TEST(Terminal, ArgumentBannerAndNoDisplay) {

@@ -9,9 +9,10 @@
 // no picture beyond them; a run is a success only when the formula window took the formula as
 // given and the program acted on every action; the formula window takes a formula of its
 // characters exactly when the compiler does; the PNG decodes to the picture's pixels, and one
-// whose pixels do not match its size is refused. The work of one input is bounded: runs that
-// could open the Options window (F2, a click on the menu line) are not made, and pictures of
-// more than 128 Kpixels are encoded at a width of at most 256 instead.
+// whose pixels do not match its size is refused. The work of one input is bounded: a run ends
+// once its frames would pass MostFuzzedPoints (the renderer's own bound, which must then say
+// so in one line), scripts are of at most 400 steps, and pictures of more than 128 Kpixels are
+// encoded at a width of at most 256 instead.
 #include <png.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "formula/formula.h"
+#include "host/scripted/run_guard.h"
 #include "host/scripted/scripted.h"
 #include "picture/picture.h"
 #include "shell/graphics.h"
@@ -32,14 +34,13 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-// A run whose frames stay small: no F2, and no click on the menu line (its Options item).
+// A run of a bounded length; the renderer's own guard bounds the points its frames draw.
 bool Light(const RenderRequest& r) {
-    for (const ScriptStep& s : r.Script) {
-        if (s.What == ScriptStep::Kind::Key && s.Key.Scan == Scan::F2) return false;
-        if (s.What == ScriptStep::Kind::Mouse && s.Y < 12 && s.Buttons != 0) return false;
-    }
     return r.Script.size() <= 400;
 }
+
+// The points a fuzzed run may draw: a few dense frames.
+constexpr long long MostFuzzedPoints = 2'000'000;
 
 // The formula is one the window takes as typed: its characters, at most 35 of them.
 bool WindowText(const std::string& text) {
@@ -91,7 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(PictureOfPage(blank, MaxPictureSide, MaxPictureSide).Rgb.empty());
     if (!Light(request)) return 0;
 
+    StartRunGuard(MostFuzzedPoints);
     const RenderRun run = RunRender(request);
+    // A run stopped by its bound says so in one line, and is judged no further.
+    if (const int stopped = RunStopped(error); stopped != 0) {
+        Check(stopped == BoundPassed && !error.empty() && error.find('\n') == std::string::npos);
+        ResetProgramAndHost();
+        return 0;
+    }
     const int status = JudgeRun(request, run, error);
     Check((status == 0) == error.empty() && error.find('\n') == std::string::npos);
     Check(status == 0 || status == FormulaRefused || status == ActionsLeftOver ||
