@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "formula/history.h"
 #include "host/output_file.h"
 #include "shell/host.h"
 
@@ -71,6 +72,10 @@ std::string HostLoadHistory(std::size_t limit) {
         if (got > limit) why = "longer than " + std::to_string(limit) + " bytes"; // it grew
     }
     close(fd);
+    // A text the program would not read as its own history (a line it could not have written)
+    // is somebody else's file, kept as it is too.
+    if (why.empty() && !text.empty() && ParseHistory(text).empty())
+        why = "not a formula history as this program writes it";
     return why.empty() ? text : Off(path, why);
 }
 

@@ -73,15 +73,17 @@ TEST_F(HistoryEndToEnd, AHistoryThatCannotBeReadIsKeptAsItIs) {
         bool Unreadable; // mode 000 (root reads it all the same: left out then)
         off_t Size;      // a sparse tail past the history's bound
         bool Link;       // a link in the file's place, never followed
+        std::string Text = "tan x\nabs z\n";
     };
     for (const Case& c :
          {Case{"unreadable", true, 0, false}, Case{"1 GB", false, off_t{1} << 30, false},
-          Case{"a link", false, 0, true}}) {
+          Case{"a link", false, 0, true},
+          Case{"not as the program writes it", false, 0, false, "tan x\n\nabs z\n"}}) {
         if (c.Unreadable && geteuid() == 0) continue;
         SCOPED_TRACE(c.What);
         std::remove(path.c_str());
         if (c.Link) { ASSERT_EQ(symlink((folder + "/elsewhere").c_str(), path.c_str()), 0); }
-        std::ofstream(c.Link ? folder + "/elsewhere" : path, std::ios::binary) << "tan x\nabs z\n";
+        std::ofstream(c.Link ? folder + "/elsewhere" : path, std::ios::binary) << c.Text;
         if (c.Size) { ASSERT_EQ(truncate(path.c_str(), c.Size), 0); }
         if (c.Unreadable) chmod(path.c_str(), 0);
         // The program's standard error, into a file.
@@ -102,8 +104,8 @@ TEST_F(HistoryEndToEnd, AHistoryThatCannotBeReadIsKeptAsItIs) {
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_EQ(S_ISLNK(st.st_mode), c.Link);
         ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_size, c.Size ? c.Size : 12);
-        EXPECT_EQ(Slurp(path).substr(0, 12), "tan x\nabs z\n");
+        EXPECT_EQ(st.st_size, c.Size ? c.Size : static_cast<off_t>(c.Text.size()));
+        EXPECT_EQ(Slurp(path).substr(0, c.Text.size()), c.Text);
         const std::string line = Slurp(said);
         EXPECT_EQ(line.rfind("plot3d: the formula history is off for this run: " + path, 0), 0u)
             << line;
