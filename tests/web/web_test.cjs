@@ -50,8 +50,9 @@ async function main() {
   const size = transferredSize(program);
   console.log(`# page, ${program}'s script and WebAssembly: ${(size / 1024).toFixed(1)} KiB compressed`);
   // The threaded program carries the runtime of its workers (their start, locks, waits): about
-  // 25 KB more.
-  const bound = isolated ? 180 : 150;
+  // 25 KB more. The page's own share (its script in parts, the gallery's links, the phone's
+  // text input, the kept history, the embedded view) is about 11 KB of it.
+  const bound = isolated ? 180 : 155;
   check(size < bound * 1024, `the page is under ${bound} KB compressed`);
   const server = await serve(dist, { isolated });
   const url = `http://127.0.0.1:${server.address().port}/`;
