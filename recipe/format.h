@@ -30,8 +30,3 @@ std::string WriteRecipe(const Recipe& recipe);
 // The recipe word of one action (without its repeat count), as WriteRecipe names it: a key's
 // name, text:C, key:SS,CC, mouse:X,Y[,B] or ScrollLock.
 std::string ActionWord(const RecipeStep& step);
-
-// The keystroke a character types on the US keyboard, the one layout of every replay and
-// script (Enter, Backspace, Esc and Tab for '\r', '\b', '\x1b' and '\t'); a character of no key
-// is the character alone.
-Keystroke TypedKeystroke(char c);

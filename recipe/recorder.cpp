@@ -6,6 +6,7 @@
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/reports.h"
+#include "input/us_layout.h"
 #include "recipe/format.h"
 #include "shell/shell_state.h"
 

@@ -5,6 +5,7 @@
 #include "input/keycodes.h"
 #include "input/mouse.h"
 #include "input/reports.h"
+#include "input/us_layout.h"
 #include "recipe/format.h"
 #include "recipe/page_check.h"
 #include "recipe/recorder.h"

@@ -8,6 +8,7 @@
 #include "input/devices.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/us_layout.h"
 #include "keys/keymap.h"
 #include "keys/keyqueue.h"
 #include "keys/typematic.h"

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "host/scripted/replay.h"
+#include "input/us_layout.h"
 #include "recipe/crc32.h"
 #include "recipe/format.h"
 #include "recipe/given.h"

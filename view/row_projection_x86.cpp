@@ -1,4 +1,4 @@
-// The row kernels of x86-64: SSE2 (the baseline of every x86-64 machine) and AVX2.
+// The row kernels of x86-64: SSE2 (the baseline of every x86-64 machine), AVX2 and AVX-512.
 #include "view/row_projection.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include "host/scripted/run_guard.h"
 #include "input/mouse.h"
+#include "input/us_layout.h"
 #include "recipe/format.h"
 #include "shell/host.h"
 #include "shell/shell.h"

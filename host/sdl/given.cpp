@@ -7,6 +7,7 @@
 #include "host/sdl/replay.h"
 #include "host/sdl/sdl_host.h"
 #include "input/keycodes.h"
+#include "input/us_layout.h"
 #include "recipe/format.h"
 #include "recipe/given.h"
 #include "recipe/png_recipe.h"

@@ -14,6 +14,7 @@
 #include "host/title.h"
 #include "host/web/web_recipe.h"
 #include "input/reports.h"
+#include "input/us_layout.h"
 #include "keys/keymap.h"
 #include "keys/keyqueue.h"
 #include "keys/typematic.h"
