@@ -312,9 +312,7 @@ TEST(RegularFile, ReadsOnlyARegularFileWithinItsBound) {
         std::string bytes = "left over";
         EXPECT_EQ(ReadRegularFile(c.Path.c_str(), c.Bound, bytes), c.Read)
             << c.Path << " " << c.Bound;
-        if (c.Read) {
-            EXPECT_EQ(bytes, c.Bytes) << c.Path;
-        }
+        if (c.Read) { EXPECT_EQ(bytes, c.Bytes) << c.Path; }
     }
     std::filesystem::remove_all(dir);
 }
