@@ -1,11 +1,30 @@
-// Files and processes as the tests look at them: a file read or written whole, and whether a
-// process has its handler for a signal in place yet.
+// Files and processes as the tests look at them: a folder of a test's own, a file read or written
+// whole, and whether a process has its handler for a signal in place yet.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
+
+// A folder under /tmp that the test that made it has to itself, for the files it writes; removed
+// again whole, with what it holds, by its destructor.
+struct TempFolder {
+    std::string Path;
+    explicit TempFolder(const std::string& name) {
+        std::string templ = "/tmp/plot3d-" + name + "-XXXXXX";
+        if (mkdtemp(templ.data())) Path = templ;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string At(const char* name) const { return Path + "/" + name; }
+};
 
 // The whole file (empty when it cannot be read).
 inline std::string Slurp(const std::string& path) {

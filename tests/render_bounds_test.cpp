@@ -36,17 +36,10 @@ struct Ended {
 
 class RenderProcess : public testing::Test {
   protected:
-    std::string Dir;
-    void SetUp() override {
-        char templ[] = "/tmp/plot3d-bounds-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        Dir = templ;
-    }
-    void TearDown() override {
-        const std::string command = "rm -rf '" + Dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string At(const char* name) const { return Dir + "/" + name; }
+    TempFolder Folder{"bounds"};
+    const std::string& Dir = Folder.Path;
+    void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+    std::string At(const char* name) const { return Folder.At(name); }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
         if (DIR* d = opendir(Dir.c_str())) {

@@ -44,19 +44,10 @@ Outcome Render(std::vector<std::string> args) {
 
 class RenderRecipe : public testing::Test {
   protected:
-    std::string Dir;
-    void SetUp() override {
-        char templ[] = "/tmp/plot3d-recipe-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        Dir = templ;
-    }
-    void TearDown() override {
-        for (const char* f :
-             {"r.txt", "out.png", "again.png", "bad.txt", "plain.png", "t.gif", "out.raw"})
-            std::remove((Dir + "/" + f).c_str());
-        rmdir(Dir.c_str());
-    }
-    std::string At(const char* name) const { return Dir + "/" + name; }
+    TempFolder Folder{"recipe"};
+    const std::string& Dir = Folder.Path;
+    void SetUp() override { ASSERT_FALSE(Dir.empty()); }
+    std::string At(const char* name) const { return Folder.At(name); }
 };
 
 TEST_F(RenderRecipe, RecipeReplaysToAPictureThatCarriesIt) {
