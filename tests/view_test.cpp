@@ -468,6 +468,30 @@ TEST(ThreadGainTest, HelpersThatDoNotPayAreHalvedToNoneAndTriedAgain) {
     ThreadGain = {};
 }
 
+// Where the processor time is known, helpers that shorten the frame must also save more wall
+// time than they add processor time, and add no more than ThreadGainMostCpu allows.
+TEST(ThreadGainTest, HelpersThatCostTooMuchProcessorTimeAreHalved) {
+    const struct {
+        double Wall, Cpu;
+        int Next;
+    } cases[] = {
+        {500, 1200, 8}, // half the wall time for 1.2 times the processor time: kept
+        {500, 1300, 4}, // more than ThreadGainMostCpu
+        {800, 1250, 4}, // saves 0.2 of the wall time and adds 0.25 of processor time
+        {700, 1250, 8}, // saves 0.3 for 0.25
+        {500, 0, 8},    // the processor time not known: the wall time alone
+        {950, 1000, 4}, // no processor time added, but the frame not shortened enough
+    };
+    for (const auto& c : cases) {
+        ThreadGain = {};
+        ThreadGainMeasured(1, 8, 1000, 1000, 1000);
+        ASSERT_EQ(ThreadGainThreads(8), 8);
+        ThreadGainMeasured(8, 8, 1000, c.Wall, c.Cpu);
+        EXPECT_EQ(ThreadGainThreads(8), c.Next) << c.Wall << " ns, " << c.Cpu << " ns";
+    }
+    ThreadGain = {};
+}
+
 TEST(ThreadGainTest, OneThreadIsMeasuredAgainNowAndThen) {
     ThreadGain = {};
     ThreadGainMeasured(1, 8, 1000, 1000);

@@ -7,8 +7,9 @@
 #     tools/thread-cost.py [--rounds N] [--frames N] [--grid STEP] [--line STEP] [--one CPU]
 #                          [build/plot3d-render]
 #
-# --one names the processor of the one-processor runs (the first offered unless told): on a
-# shared machine a busy one lengthens their wall time.
+# --one names the processor of the one-processor runs. Unless told, each round takes the next
+# processor offered: on a shared machine processors run at different speeds (one whose
+# neighbour on the host is busy is slower), and the runs on all processors meet them all too.
 import argparse
 import os
 import statistics
@@ -38,21 +39,21 @@ def main():
     parser.add_argument("--one", type=int)
     args = parser.parse_args()
     offered = sorted(os.sched_getaffinity(0))
-    one = offered[0] if args.one is None else args.one
-    ways = {"one": str(one), "all": ",".join(str(c) for c in offered)}
+    every = ",".join(str(c) for c in offered)
     with tempfile.TemporaryDirectory() as folder:
         command = [os.path.abspath(args.renderer), "--raw", os.path.join(folder, "out"),
                    "sin x * cos z", "F2", "Space", "text:" + args.grid, "Enter", "Down",
                    "Space", "text:" + args.line, "Enter", "Esc"] + ["Star"] * (args.frames - 1)
-        runs = {name: [] for name in ways}
+        runs = {"one": [], "all": []}
         for r in range(args.rounds):
-            order = list(ways) if r % 2 == 0 else list(reversed(ways))
-            for name in order:
+            one = offered[r % len(offered)] if args.one is None else args.one
+            ways = {"one": str(one), "all": every}
+            for name in (ways if r % 2 == 0 else reversed(list(ways))):
                 runs[name].append(one_run(command, ways[name]))
     cpu = {name: statistics.median(c for c, _ in rows) for name, rows in runs.items()}
     wall = {name: statistics.median(w for _, w in rows) for name, rows in runs.items()}
     for name, rows in runs.items():
-        print(f"{name:>3} ({len(ways[name].split(','))} processors): CPU {cpu[name] * 1e3:7.1f} ms, "
+        print(f"{name:>3} ({1 if name == 'one' else len(offered)} processors): CPU {cpu[name] * 1e3:7.1f} ms, "
               f"wall {wall[name] * 1e3:7.1f} ms (medians of {len(rows)}: "
               + " ".join(f"{c * 1e3:.0f}/{w * 1e3:.0f}" for c, w in rows) + ")")
     print(f"all / one: CPU {cpu['all'] / cpu['one']:.2f}x, wall {wall['all'] / wall['one']:.2f}x")

@@ -25,8 +25,9 @@ struct PartPool {
     std::condition_variable Wake, Finished;
     std::vector<std::thread> Threads;
     std::uint64_t Jobs = 0; // counts the jobs handed out
-    int Wanted = 0;         // helpers that take part in the current job
-    int Busy = 0;           // helpers still inside it
+    int Wanted = 0;         // helpers that may take part in the current job
+    bool Open = false;      // the current job still has parts to hand out
+    int Busy = 0;           // helpers inside it now
     bool Ending = false;
     PartFn Run = nullptr;
     long long Parts = 0;
@@ -57,6 +58,10 @@ struct PartPool {
                 Wake.wait(g, [&] { return Ending || (Jobs != seen && id < Wanted); });
                 if (Ending) return;
                 seen = Jobs;
+                // A helper that wakes once every part is taken (the machine gave it no
+                // processor in time) keeps out of the job, which must not wait for it.
+                if (!Open) continue;
+                ++Busy;
             }
             long long part;
             while (TakePart(part)) Run(part, id + 1);
@@ -89,7 +94,7 @@ void RunWithHelpers(long long parts, int helpers, PartFn run) {
         pool.Parts = parts;
         ++pool.Jobs;
         pool.Wanted = helpers;
-        pool.Busy = helpers;
+        pool.Open = true;
     }
     pool.Wake.notify_all();
     struct WaitForHelpers {
@@ -97,6 +102,7 @@ void RunWithHelpers(long long parts, int helpers, PartFn run) {
         ~WaitForHelpers() {
             Pool.Cancelled.store(true);
             std::unique_lock<std::mutex> g(Pool.Lock);
+            Pool.Open = false;
             Pool.Finished.wait(g, [&] { return Pool.Busy == 0; });
         }
     } guard{pool};
@@ -104,6 +110,11 @@ void RunWithHelpers(long long parts, int helpers, PartFn run) {
     while (pool.TakePart(part)) {
         run(part, 0);
         HostDrawingTick();
+    }
+    // Every part is taken: only the helpers drawing one are waited for.
+    {
+        std::lock_guard<std::mutex> g(pool.Lock);
+        pool.Open = false;
     }
     for (;;) {
         {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "formula/formula.h"
@@ -27,25 +28,34 @@ constexpr int MinPartPoints = 256;
 constexpr int MaxPartPoints = 1 << 16;
 // What a point costs past its formula: its projection and its dot, in the units of PointCost.
 constexpr double ProjectionCost = 3;
-// Natively a helper costs more CPU time in a whole run of the renderer than the frames' turns
-// show (tools/thread-cost.py): below about 3 ms (2.7 M points of sin x * cos z) a frame stays
-// on one thread, bigger ones take a helper for about every 8 million of the estimate and at
-// most four threads (past four, each thread slows so much that the run spent more than 1.3
-// times the one-thread CPU time). In the web page a point costs two to three times what it
-// costs natively, so a helper pays back at a smaller estimate (measured by
+// A helper costs processor time of its own (waking it, sharing the page and the caches with
+// it, and on a shared machine a processor that may be slower than the calling thread's), which
+// a small frame does not pay back in wall time (tools/thread-cost.py): natively a frame takes a
+// helper for about every 8 million of the estimate (below it, about 3 ms of sin x * cos z, it
+// stays on one thread) and at most four threads. In the web page a point costs two to three
+// times what it costs natively, so a helper pays back at a smaller estimate (measured by
 // tests/web/frame_time.cjs --isolated).
-// On a busy machine the page's helpers may get so little of the processors that they make a
-// frame slower than the page's thread alone: there each frame's wall time is weighed against
-// the one-thread time (view/thread_gain.h), and fewer helpers drawn when they do not pay.
+// What the helpers give depends on what else the machine runs, so each frame on threads is
+// weighed against the one-thread frames (view/thread_gain.h): its wall time, and natively its
+// processor time on all threads, and fewer helpers drawn when they do not pay.
 #if defined(__EMSCRIPTEN__)
 constexpr double ThreadNanoseconds = 0.4e6;
 constexpr int MostFrameThreads = MostPoolThreads;
-constexpr bool WeighThreads = true;
+constexpr bool WeighProcessorTime = false; // the page's clock() is no processor time
 #else
 constexpr double ThreadNanoseconds = 8e6;
 constexpr int MostFrameThreads = 4;
-constexpr bool WeighThreads = false;
+constexpr bool WeighProcessorTime = true;
 #endif
+
+// The processor time of the whole program so far, in nanoseconds (0 where it is not known).
+double ProcessorNanoseconds() {
+    if constexpr (!WeighProcessorTime) return 0;
+    const std::clock_t now = std::clock();
+    return now == static_cast<std::clock_t>(-1)
+               ? 0
+               : static_cast<double>(now) * (1e9 / static_cast<double>(CLOCKS_PER_SEC));
+}
 
 // One family of mesh lines, made ready for its rows: rows along the variable that steps by
 // the running step, the fixed variable stepping from row to row.
@@ -280,15 +290,16 @@ void DrawSurface() {
     MergeHelpersPages(nullptr);
     PlanFrame(frame);
     frame.Page = ActivePageData().data();
-    // Threads as told, or from the frame's cost; on the web page then weighed by what the
-    // helpers gave the frames before.
+    // Threads as told, or from the frame's cost weighed by what the helpers gave the frames
+    // before.
     const bool chosen = frame.Points >= SurfacePaths.ThreadedFrom && SurfacePaths.Threads <= 0;
     const double cost = chosen ? FrameCost(frame) : 0;
     const int wanted = chosen ? ThreadsFor(cost) : 1;
-    const bool weighed = WeighThreads && wanted > 1;
+    const bool weighed = wanted > 1;
     int threads = weighed ? ThreadGainThreads(wanted) : wanted;
     if (!chosen && frame.Points >= SurfacePaths.ThreadedFrom) threads = SurfacePaths.Threads;
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = weighed ? ProcessorNanoseconds() : 0;
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);
     for (int t = 0; t < threads; ++t) {
         Scratch[t].Y.resize(std::max(frame.PartPoints, RowEvaluator::BlockPoints));
@@ -301,11 +312,14 @@ void DrawSurface() {
     // Long rows are drawn in parts of a bounded time, with a drawing tick after each.
     RunParts(frame.Items, threads, DrawItem);
     MergeHelpersPages(frame.Page);
-    if (weighed)
+    if (weighed) {
+        const double cpu = startCpu > 0 ? ProcessorNanoseconds() - startCpu : 0;
         ThreadGainMeasured(
             threads, wanted, cost,
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                .count());
+                .count(),
+            cpu);
+    }
     SurfacePoints = frame.Points;
     MarkActivePageChanged();
 }

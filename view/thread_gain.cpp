@@ -13,19 +13,25 @@ int ThreadGainThreads(int wanted) {
     return g.Limit > 0 ? std::min(wanted, g.Limit) : wanted;
 }
 
-void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanoseconds) {
+void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanoseconds,
+                        double cpuNanoseconds) {
     if (wanted <= 1 || cost <= 0 || wallNanoseconds <= 0) return;
     ThreadGainRecord& g = ThreadGain;
-    const double rate = wallNanoseconds / cost;
+    const double rate = wallNanoseconds / cost, cpu = cpuNanoseconds / cost;
     ++g.Held;
     if (threads <= 1) {
         g.OneThreadRate = rate;
+        g.OneThreadCpu = cpu;
         g.Threaded = 0;
     } else {
         ++g.Threaded;
         const bool tried = g.Raised;
         g.Raised = false;
-        if (rate > ThreadGainPays * g.OneThreadRate) {
+        // Where the processor time is known the helpers must also save more wall time than
+        // they add processor time, and add no more than ThreadGainMostCpu allows.
+        const double wall = rate / g.OneThreadRate;
+        const double more = cpu > 0 && g.OneThreadCpu > 0 ? cpu / g.OneThreadCpu : 1;
+        if (wall > ThreadGainPays || more > ThreadGainMostCpu || more - 1 > 1 - wall) {
             // The helpers did not pay: half as many next time, down to none.
             g.Limit = std::max(1, threads / 2);
             g.Held = 0;

@@ -1,10 +1,12 @@
-// Whether a frame's helper threads pay for themselves: its wall time on threads against what
-// one thread took for the same estimated cost, kept for the run, and the threads the next
-// frame may take (fewer, or none, when the helpers did not shorten the frame).
+// Whether a frame's helper threads pay for themselves: its wall time on threads, and where it is
+// known its processor time, against what one thread took for the same estimated cost, kept for
+// the run, and the threads the next frame may take (fewer, or none, when the helpers did not
+// shorten the frame or cost too much more processor time).
 #pragma once
 
 struct ThreadGainRecord {
     double OneThreadRate = 0; // wall ns a unit of estimated cost took on one thread; 0: none yet
+    double OneThreadCpu = 0;  // processor ns it took there; 0: not known
     int Limit = 0;            // most threads a frame may take; 0: as many as its cost asks
     int Threaded = 0;         // frames drawn on helpers since one thread was last measured
     int Held = 0;             // frames drawn since the limit last changed
@@ -13,8 +15,10 @@ struct ThreadGainRecord {
 };
 extern ThreadGainRecord ThreadGain;
 
-// Helpers must shorten a frame to at most this part of its one-thread time to keep their place.
+// Helpers must shorten a frame to at most this part of its one-thread time to keep their place,
+// and spend at most this many times its one-thread processor time.
 inline constexpr double ThreadGainPays = 0.9;
+inline constexpr double ThreadGainMostCpu = 1.25;
 // Frames drawn on helpers before one is drawn on one thread again, to measure it afresh.
 inline constexpr int ThreadGainRemeasure = 16;
 // Frames held below the cost's choice before more threads are tried again; each try that does
@@ -24,5 +28,7 @@ inline constexpr int ThreadGainLongestWait = 64;
 
 // The threads for a frame whose estimated cost asks for `wanted` (1 or more).
 int ThreadGainThreads(int wanted);
-// What a frame drawn on `threads` threads took: `wallNanoseconds` for `cost` estimated units.
-void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanoseconds);
+// What a frame drawn on `threads` threads took: `wallNanoseconds` for `cost` estimated units,
+// and `cpuNanoseconds` of processor time on all threads (0: not known).
+void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanoseconds,
+                        double cpuNanoseconds = 0);
