@@ -455,21 +455,25 @@ TEST(ThreadGainTest, HelpersThatDoNotPayAreHalvedToNoneAndTriedAgain) {
     };
     EXPECT_EQ(ThreadGainThreads(1), 1);
     EXPECT_EQ(frame(1000), 1); // nothing to weigh against yet: one thread first
-    EXPECT_EQ(frame(1000), 8); // not shortened to 0.9 of one thread: halved
-    EXPECT_EQ(frame(1000), 4);
-    EXPECT_EQ(frame(1000), 2);
+    EXPECT_EQ(frame(1000), 8); // not shortened to 0.95 of one thread: forgiven once,
+    EXPECT_EQ(frame(1000), 8); // but not twice: halved
+    for (const int threads : {4, 4, 2, 2}) EXPECT_EQ(frame(1000), threads);
     for (int i = 0; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
     EXPECT_EQ(frame(1000), 2); // tried again, not paying: the next try waits twice as long
+    EXPECT_EQ(frame(1000), 2);
     for (int i = 0; i < 2 * ThreadGainRetry; ++i) EXPECT_EQ(frame(1000), 1) << i;
     EXPECT_EQ(frame(500), 2); // paying this time: kept, then doubled after the short wait
     for (int i = 1; i < ThreadGainRetry; ++i) EXPECT_EQ(frame(500), 2) << i;
     EXPECT_EQ(frame(400), 4);
+    // A lone frame that does not pay among frames that do leaves the helpers as they are.
+    for (const double wall : {1000, 400, 1000, 400}) EXPECT_EQ(frame(wall), 4) << wall;
     EXPECT_EQ(ThreadGainThreads(3), 3); // never more than the cost asks
     ThreadGain = {};
 }
 
 // Where the processor time is known, helpers that shorten the frame must also save more wall
-// time than they add processor time, and add no more than ThreadGainMostCpu allows.
+// time than they add processor time, and add no more than ThreadGainMostCpu allows: frames that
+// took `Wall` and `Cpu` twice in a row, against one thread's 1000 of each.
 TEST(ThreadGainTest, HelpersThatCostTooMuchProcessorTimeAreHalved) {
     const struct {
         double Wall, Cpu;
@@ -480,15 +484,30 @@ TEST(ThreadGainTest, HelpersThatCostTooMuchProcessorTimeAreHalved) {
         {800, 1250, 4}, // saves 0.2 of the wall time and adds 0.25 of processor time
         {700, 1250, 8}, // saves 0.3 for 0.25
         {500, 0, 8},    // the processor time not known: the wall time alone
-        {950, 1000, 4}, // no processor time added, but the frame not shortened enough
+        {970, 1000, 4}, // no processor time added, but the frame not shortened enough
     };
     for (const auto& c : cases) {
         ThreadGain = {};
         ThreadGainMeasured(1, 8, 1000, 1000, 1000);
-        ASSERT_EQ(ThreadGainThreads(8), 8);
-        ThreadGainMeasured(8, 8, 1000, c.Wall, c.Cpu);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(ThreadGainThreads(8), 8);
+            ThreadGainMeasured(8, 8, 1000, c.Wall, c.Cpu);
+        }
         EXPECT_EQ(ThreadGainThreads(8), c.Next) << c.Wall << " ns, " << c.Cpu << " ns";
     }
+    ThreadGain = {};
+}
+
+// Helpers are weighed against the middle of the last three one-thread frames, so that one
+// frame slowed by other work (or one that met a quiet moment) does not decide alone.
+TEST(ThreadGainTest, OneThreadIsWeighedByItsMiddleFrame) {
+    ThreadGain = {};
+    for (const double wall : {1000, 1000, 3000}) ThreadGainMeasured(1, 8, 1000, wall);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(ThreadGainThreads(8), 8);
+        ThreadGainMeasured(8, 8, 1000, 2000); // would pay against the newest, not the middle
+    }
+    EXPECT_EQ(ThreadGainThreads(8), 4);
     ThreadGain = {};
 }
 

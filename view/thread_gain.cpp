@@ -5,11 +5,24 @@
 
 ThreadGainRecord ThreadGain;
 
+namespace {
+// The one-thread frames' middle figure (of those measured so far), wall or processor time.
+double OneThreadMiddle(double OneThreadFrame::*figure) {
+    double values[ThreadGainOneThreadFrames];
+    int n = 0;
+    for (const OneThreadFrame& f : ThreadGain.OneThread)
+        if (f.Rate > 0) values[n++] = f.*figure;
+    if (n == 0) return 0;
+    std::sort(values, values + n);
+    return values[n / 2];
+}
+} // namespace
+
 int ThreadGainThreads(int wanted) {
     if (wanted <= 1) return 1;
     ThreadGainRecord& g = ThreadGain;
     // Without a fresh one-thread time nothing tells whether helpers pay: one thread first.
-    if (g.OneThreadRate <= 0 || g.Threaded >= ThreadGainRemeasure) return 1;
+    if (g.OneThread[0].Rate <= 0 || g.Threaded >= ThreadGainRemeasure) return 1;
     return g.Limit > 0 ? std::min(wanted, g.Limit) : wanted;
 }
 
@@ -20,26 +33,32 @@ void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanosec
     const double rate = wallNanoseconds / cost, cpu = cpuNanoseconds / cost;
     ++g.Held;
     if (threads <= 1) {
-        g.OneThreadRate = rate;
-        g.OneThreadCpu = cpu;
+        std::copy_backward(g.OneThread, g.OneThread + ThreadGainOneThreadFrames - 1,
+                           g.OneThread + ThreadGainOneThreadFrames);
+        g.OneThread[0] = {rate, cpu};
         g.Threaded = 0;
     } else {
         ++g.Threaded;
-        const bool tried = g.Raised;
-        g.Raised = false;
         // Where the processor time is known the helpers must also save more wall time than
         // they add processor time, and add no more than ThreadGainMostCpu allows.
-        const double wall = rate / g.OneThreadRate;
-        const double more = cpu > 0 && g.OneThreadCpu > 0 ? cpu / g.OneThreadCpu : 1;
+        const double wall = rate / OneThreadMiddle(&OneThreadFrame::Rate);
+        const double oneCpu = OneThreadMiddle(&OneThreadFrame::Cpu);
+        const double more = cpu > 0 && oneCpu > 0 ? cpu / oneCpu : 1;
         if (wall > ThreadGainPays || more > ThreadGainMostCpu || more - 1 > 1 - wall) {
-            // The helpers did not pay: half as many next time, down to none.
+            if (g.Failed++ == 0) return;
+            // Half as many next time, down to none; a try of more that did not pay waits
+            // longer before the next.
             g.Limit = std::max(1, threads / 2);
             g.Held = 0;
-            if (tried)
+            g.Failed = 0;
+            if (g.Raised)
                 g.Wait = std::min(2 * std::max(g.Wait, ThreadGainRetry), ThreadGainLongestWait);
+            g.Raised = false;
             return;
         }
-        if (tried) g.Wait = 0;
+        if (g.Raised) g.Wait = 0;
+        g.Raised = false;
+        g.Failed = 0;
     }
     // Held below what the cost asks for a while: try more threads again, as the machine may
     // have more to give by now.
@@ -48,5 +67,6 @@ void ThreadGainMeasured(int threads, int wanted, double cost, double wallNanosec
         g.Limit = std::min(wanted, limit * 2);
         g.Held = 0;
         g.Raised = true;
+        g.Failed = 0;
     }
 }
