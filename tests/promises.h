@@ -112,6 +112,6 @@ inline void WatchBoundedRun(PollKind kind) {
     SurfacePoints = 0;
     if (!Promises.Failure.empty()) std::abort();
     if (ViewState.MaxX != 0 &&
-        (!(NextFramePoints() <= MostFramePoints) || BoundedRunPoints > MostRunPoints))
+        (!(SurfaceFramePointsAbout() <= MostFramePoints) || BoundedRunPoints > MostRunPoints))
         throw HostQuit{};
 }

@@ -39,7 +39,7 @@ int DrawingMischief = 0; // percent of drawing ticks that type a key or click
 long Mischief = 0;       // keys and clicks made while frames drew
 
 void WatchPoll(PollKind) {
-    if (ViewState.MaxX != 0 && !(NextFramePoints() <= 40000)) throw TooDense{};
+    if (ViewState.MaxX != 0 && !(SurfaceFramePointsAbout() <= 40000)) throw TooDense{};
 }
 
 // While a frame draws: keys and clicks that the flush after the frame drops.

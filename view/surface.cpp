@@ -279,6 +279,19 @@ void PlanFrame(SurfaceFrame& frame) {
 }
 } // namespace
 
+double SurfaceFramePointsAbout() {
+    // Lines of constant x dotted along z, and lines of constant z dotted along x.
+    const ViewStateRecord& v = ViewState;
+    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
+    const double line = Settings.LineStep, grid = Settings.GridStep;
+    return (zs / line + 1) * (xs / grid + 1) + (xs / line + 1) * (zs / grid + 1);
+}
+
+double SurfaceRowPointsAbout() {
+    const ViewStateRecord& v = ViewState;
+    return std::max(v.XMax - v.XMin, v.ZMax - v.ZMin) / Settings.LineStep + 1;
+}
+
 int SurfaceThreadsOffered() {
     return PoolThreadsOffered();
 }
@@ -292,12 +305,12 @@ void DrawSurface() {
     frame.Page = ActivePageData().data();
     // Threads as told, or from the frame's cost weighed by what the helpers gave the frames
     // before.
-    const bool chosen = frame.Points >= SurfacePaths.ThreadedFrom && SurfacePaths.Threads <= 0;
-    const double cost = chosen ? FrameCost(frame) : 0;
-    const int wanted = chosen ? ThreadsFor(cost) : 1;
+    const bool threadable = frame.Points >= SurfacePaths.ThreadedFrom;
+    const bool told = threadable && SurfacePaths.Threads > 0;
+    const double cost = threadable && !told ? FrameCost(frame) : 0;
+    const int wanted = cost > 0 ? ThreadsFor(cost) : 1;
     const bool weighed = wanted > 1;
-    int threads = weighed ? ThreadGainThreads(wanted) : wanted;
-    if (!chosen && frame.Points >= SurfacePaths.ThreadedFrom) threads = SurfacePaths.Threads;
+    const int threads = told ? SurfacePaths.Threads : weighed ? ThreadGainThreads(wanted) : 1;
     const auto start = std::chrono::steady_clock::now();
     const double startCpu = weighed ? ProcessorNanoseconds() : 0;
     if (static_cast<int>(Scratch.size()) < threads) Scratch.resize(threads);

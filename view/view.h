@@ -51,6 +51,11 @@ void CentreOrigin();
 void DrawAxes();
 void DrawSurface();
 extern long long SurfacePoints; // mesh points the last DrawSurface evaluated
+// About how many mesh points the next frame has, in all and in its longest row, from the view
+// and the settings alone: nothing is made, so that a bound on a run's work can weigh a frame
+// too big to make.
+double SurfaceFramePointsAbout();
+double SurfaceRowPointsAbout();
 
 // The ways DrawSurface can go, which all put the same pixels: how a row is projected, and how
 // many threads share the rows. The program leaves the choice to the machine; the tests and the

@@ -1,7 +1,6 @@
 // The scripted run's guard: points drawn against their bound, and the stop signals.
 #include "host/scripted/run_guard.h"
 
-#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -33,18 +32,6 @@ std::string SignalName(int signal) {
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : std::to_string(signal);
 }
 } // namespace
-
-double NextFramePoints() {
-    const ViewStateRecord& v = ViewState;
-    const double xs = v.XMax - v.XMin, zs = v.ZMax - v.ZMin;
-    const double line = Settings.LineStep, grid = Settings.GridStep;
-    return (xs / line + 1) * (zs / grid + 1) + (zs / line + 1) * (xs / grid + 1);
-}
-
-double NextRowPoints() {
-    const ViewStateRecord& v = ViewState;
-    return std::max(v.XMax - v.XMin, v.ZMax - v.ZMin) / Settings.LineStep + 1;
-}
 
 void CatchStopSignals() {
     struct sigaction action {};
@@ -84,8 +71,8 @@ void CheckRunGuard(bool drawing) {
     // The settings already tell the frame they would draw, before it makes its rows: one that
     // could never be drawn within the bound, or whose rows would hold more than the memory a
     // row may take, ends the run at once.
-    const double frame = NextFramePoints();
-    if (!(NextRowPoints() <= static_cast<double>(MostRowPoints)))
+    const double frame = SurfaceFramePointsAbout();
+    if (!(SurfaceRowPointsAbout() <= static_cast<double>(MostRowPoints)))
         StopRun(BoundPassed, "a row of the run's frames would hold more than " +
                                  std::to_string(MostRowPoints) +
                                  " points (--unbounded lifts the bound)");

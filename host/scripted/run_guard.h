@@ -6,11 +6,6 @@
 
 #include <string>
 
-// Mesh points of the next frame with the settings and the view as they are, and of its longest
-// row.
-double NextFramePoints();
-double NextRowPoints();
-
 // What a run may draw unless told otherwise: about a second or two of drawing. While a bound
 // is set, a row holds at most MostRowPoints points (tens of megabytes of the frame's buffers).
 inline constexpr long long DefaultMostRunPoints = 1'000'000'000;

@@ -22,7 +22,7 @@ using ScriptStep = RecipeStep;
 
 struct ScriptedHostState {
     // The script, handed out as a replay is: Session.Feed.Steps, the next one Session.Feed.Next.
-    ReplaySession Session{.Running = true}; // an empty script until one is set
+    ReplaySession Session{.Running = true, .Feed = {}}; // an empty script until one is set
     bool DisplayAvailable = true;
     std::uint16_t MouseButtonsReported = 3; // what a mouse reset reports; 0: no driver
     int MouseResets = 0;
