@@ -27,7 +27,8 @@ struct FolderLookup {
     int Output = -1; // the read end of the tool's standard output
     std::string Text;
     bool Done = false;
-    std::string Answer; // what the tool named, when it ended well
+    std::string Answer;         // what the tool named, when it ended well
+    std::int64_t StartedMs = 0; // when the tool was started
 };
 FolderLookup Lookup;
 
@@ -115,6 +116,7 @@ void SpawnLookup() {
         return;
     }
     fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    Lookup.StartedMs = NowMs();
     Lookup.Child = child;
     Lookup.Output = fds[0];
 }
@@ -152,6 +154,15 @@ std::string InFull(const std::string& path) {
 void StartPicturesFolderLookup() {
     if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return; // not needed
     SpawnLookup();
+}
+
+bool PicturesFolderLookupRunning() {
+    if (Lookup.Done || Lookup.Child <= 0) return false;
+    if (ReadLookup()) // the output is closed: the tool is ending
+        FinishLookup(true, NowMs() + PicturesLookupWaitMs);
+    else if (NowMs() - Lookup.StartedMs >= PicturesLookupMostMs)
+        FinishLookup(false, 0);
+    return !Lookup.Done;
 }
 
 void ResetPicturesFolderLookup() {

@@ -13,6 +13,12 @@
 void StartPicturesFolderLookup();
 inline constexpr int PicturesLookupWaitMs = 250;
 
+// Looks, without waiting, whether the tool has ended, and takes its answer and its exit when it
+// has (so that no ended child is left behind); a tool still running PicturesLookupMostMs after
+// its start is ended. True while it still runs: a host looks again a little later.
+bool PicturesFolderLookupRunning();
+inline constexpr int PicturesLookupMostMs = 10'000;
+
 // Forgets the lookup (ending a tool still running), as when the program starts.
 void ResetPicturesFolderLookup();
 

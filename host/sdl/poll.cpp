@@ -8,6 +8,7 @@
 #include "host/sdl/sdl_host.h"
 #include "host/title.h"
 #include "input/reports.h"
+#include "picture/save_picture.h"
 #include "shell/host.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr std::uint64_t TickMs = 10;
 constexpr int NoWait = 0;
 // A wait until the next event, however long.
 constexpr int UntilAnEvent = -1;
-// How often the GL child's answer is looked for while the program waits.
+// How often the GL child's answer, and the pictures folder's lookup, are looked for while the
+// program waits.
 constexpr std::uint64_t AnswerCheckMs = 20;
 
 // The window has lost the keyboard: a button held meanwhile may be let go where the window
@@ -75,15 +77,16 @@ bool ButtonWordWillChange() {
 
 // How long the program may sleep while it waits: until the next thing that is timed (the page
 // left to show at the next frame time, the held button's next repeat while the program reads
-// the mouse, the end of the title's message, the GL child's answer), or until an event when
-// nothing is.
+// the mouse, the end of the title's message, the GL child's answer, the end of the pictures
+// folder's lookup), or until an event when nothing is.
 int IdleWait(std::uint64_t now, bool deferred, bool mouseRead) {
     std::uint64_t until = UINT64_MAX;
     if (deferred) until = now + Host.FrameMs;
     if (mouseRead && Host.Buttons.Left.Down)
         until = std::min(until, std::max(Host.Buttons.Left.RepeatAt, now));
     if (now < Host.NoteUntil) until = std::min(until, Host.NoteUntil);
-    if (Host.Gl == GlKind::Asking) until = std::min(until, now + AnswerCheckMs);
+    if (Host.Gl == GlKind::Asking || PicturesFolderLookupRunning())
+        until = std::min(until, now + AnswerCheckMs);
     if (until == UINT64_MAX) return UntilAnEvent;
     return static_cast<int>(std::clamp<std::uint64_t>(until - now, 1, 1u << 30));
 }

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sched.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -697,17 +699,18 @@ TEST_F(SavingEndToEnd, EveryPressOfABurstSavesAPicture) {
     EXPECT_EQ(count, "50\n");
 }
 
-// An xdg-user-dir that never answers holds neither F12 nor the close that follows it.
-class SlowLookupEndToEnd : public EndToEnd {
+// A window whose pictures folder comes from an xdg-user-dir of the test's own (Tool(): the
+// script's body), with HOME a folder of the test's.
+class LookupEndToEnd : public EndToEnd {
   protected:
     std::string Dir, SavedPath, SavedHome;
+    virtual std::string Tool() const = 0;
     void SetUp() override {
         char tmpl[] = "/tmp/plot3d-e2e-lookup-XXXXXX";
         Dir = mkdtemp(tmpl);
         mkdir((Dir + "/Pictures").c_str(), 0755);
         mkdir((Dir + "/bin").c_str(), 0755);
-        std::ofstream(Dir + "/bin/xdg-user-dir")
-            << "#!/bin/sh\necho $$ > " << Dir << "/pid\nexec sleep 60\n";
+        std::ofstream(Dir + "/bin/xdg-user-dir") << "#!/bin/sh\n" << Tool() << "\n";
         chmod((Dir + "/bin/xdg-user-dir").c_str(), 0755);
         SavedPath = std::getenv("PATH");
         SavedHome = std::getenv("HOME") ? std::getenv("HOME") : "/";
@@ -725,17 +728,64 @@ class SlowLookupEndToEnd : public EndToEnd {
         if (tool > 0) kill(tool, SIGKILL);
         Shell("rm -rf " + Dir);
     }
+    // Waits up to ten seconds for a picture in `folder`; its listing.
+    std::string WaitForPicture(const std::string& folder) {
+        std::string saved;
+        for (int i = 0; i < 200 && saved.empty(); ++i) {
+            std::this_thread::sleep_for(50ms);
+            saved = Shell("ls " + folder);
+        }
+        return saved;
+    }
 };
+
+// An xdg-user-dir that never answers holds neither F12 nor the close that follows it.
+class SlowLookupEndToEnd : public LookupEndToEnd {
+    std::string Tool() const override { return "echo $$ > " + Dir + "/pid\nexec sleep 60"; }
+};
+
+// One that answers at once names the folder, and is waited for as soon as it ends.
+class QuickLookupEndToEnd : public LookupEndToEnd {
+    std::string Tool() const override {
+        return "mkdir -p " + Dir + "/Shots; echo " + Dir + "/Shots";
+    }
+};
+
+// The program's ended children not waited for yet (zombies).
+int EndedChildrenOf(pid_t parent) {
+    int ended = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        long long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state == 'Z') ++ended;
+    }
+    return ended;
+}
+
+TEST_F(QuickLookupEndToEnd, TheToolIsWaitedForAndItsFolderUsed) {
+    TypeText("x");
+    Keys({{"Return", "Enter"}});
+    int ended = -1;
+    for (int i = 0; i < 40 && ended != 0; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ended = EndedChildrenOf(Program);
+    }
+    EXPECT_EQ(ended, 0) << "the ended lookup is left behind";
+    Keys({{"F12"}});
+    EXPECT_NE(WaitForPicture(Dir + "/Shots"), "") << "no picture in the folder the tool named";
+}
 
 TEST_F(SlowLookupEndToEnd, F12AndCloseAreNotHeldByTheLookup) {
     TypeText("x");
     Keys({{"Return", "Enter"}, {"F12"}});
-    std::string saved;
-    for (int i = 0; i < 200 && saved.empty(); ++i) {
-        std::this_thread::sleep_for(50ms);
-        saved = Shell("ls " + Dir + "/Pictures");
-    }
-    EXPECT_NE(saved, "") << "no picture in ~/Pictures";
+    EXPECT_NE(WaitForPicture(Dir + "/Pictures"), "") << "no picture in ~/Pictures";
     CloseWindow();
     EXPECT_EQ(WaitExit(10s), 0) << "the close waited for the tool";
 }
