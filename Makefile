@@ -80,17 +80,23 @@ test: asan-build clang-asan-build fuzz-build
 
 # The program in a web page: an HTML page and the program twice, on one thread and on threads
 # (for a page that is cross-origin isolated), in $(WEB_DIST).
-# The native build makes the screen font.
-web: build
+# The native build makes the screen font. The targets that need the tests too make the page
+# after test-build, never beside it, since both build $(BUILD).
+define WEB_PAGE
 	@tools/install-deps.sh web
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DPLOT3D_FONT_INC=$(abspath $(BUILD))/generated/font_cp866.inc -DPLOT3D_WEB_DIST=$(abspath $(WEB_DIST))
 	cmake --build $(WEB_BUILD) -j$(JOBS)
+endef
+
+web: build
+	$(WEB_PAGE)
 	@echo "The page is in $(WEB_DIST)/. Serve it, for example with"
 	@echo "    python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIST) 8000"
 	@echo "and open http://127.0.0.1:8000/ (opened as a file, the page cannot run)."
 
-web-test: test-build web
+web-test: test-build
+	$(WEB_PAGE)
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	node $(WEB_BUILD)/plot3d_wasm_kernel_test.js
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/web_test.cjs $(WEB_DIST) $(BUILD)/plot3d-render
@@ -113,7 +119,8 @@ bench: test-build
 # figures to read. Each runs on the page on one thread, then on the isolated page on threads.
 # Last, the dense frame on the threaded page against the page on one thread, in turns, while
 # every processor is also busy with a spinning process.
-bench-web: test-build web
+bench-web: test-build
+	$(WEB_PAGE)
 	npm install --prefix $(BUILD)/web-test --no-save --no-package-lock --no-audit --no-fund $(PLAYWRIGHT)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST)
 	NODE_PATH=$(BUILD)/web-test/node_modules node tests/web/event_gap.cjs $(WEB_DIST) --isolated
