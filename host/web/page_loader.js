@@ -73,9 +73,19 @@
   // A visit keeps the page for use offline (served pages only: a file has no service worker).
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
     navigator.serviceWorker.register('sw.js').catch(function () {});
-  // The program's script: index.js on the page's thread, or index-mt.js on threads.
-  var script = document.createElement('script');
-  script.src = program + '.js';
-  script.async = true;
-  document.body.appendChild(script);
+  // The program's script (index.js on the page's thread, or index-mt.js on threads), once the
+  // page's words are painted, so that they show at once while the program loads behind them.
+  // A page that is not shown paints nothing: there the program loads after a moment all the
+  // same.
+  var loading = false;
+  function loadProgram() {
+    if (loading) return;
+    loading = true;
+    var script = document.createElement('script');
+    script.src = program + '.js';
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
+  setTimeout(loadProgram, 250);
 })(Plot3d);
