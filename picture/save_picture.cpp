@@ -1,6 +1,7 @@
 // Saving the screen's picture: the pictures folder looked up in the background, a name of its own.
 #include "picture/save_picture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -121,22 +122,25 @@ void SpawnLookup() {
     Lookup.Output = fds[0];
 }
 
+// One look at the lookup, without waiting: once the tool has closed its output its answer is
+// taken (its end waited for until `finishBy`), and past `giveUpAt` the tool is ended. True while
+// it still runs.
+bool LookAtLookup(std::int64_t giveUpAt, std::int64_t finishBy) {
+    if (Lookup.Done || Lookup.Child <= 0) return false;
+    if (ReadLookup()) // the output is closed: the tool is ending
+        FinishLookup(true, finishBy);
+    else if (NowMs() >= giveUpAt)
+        FinishLookup(false, 0);
+    return !Lookup.Done;
+}
+
 // The tool's answer, waiting for it at most the bound from now.
 const std::string& XdgUserDir() {
     SpawnLookup();
     const std::int64_t until = NowMs() + PicturesLookupWaitMs;
-    while (!Lookup.Done) {
-        if (ReadLookup()) { // the output is closed: the tool is ending
-            FinishLookup(true, until);
-            break;
-        }
-        const std::int64_t left = until - NowMs();
-        if (left <= 0) {
-            FinishLookup(false, until);
-            break;
-        }
+    while (LookAtLookup(until, until)) {
         pollfd p{Lookup.Output, POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left));
+        poll(&p, 1, static_cast<int>(std::max<std::int64_t>(until - NowMs(), 0)));
     }
     return Lookup.Answer;
 }
@@ -157,12 +161,7 @@ void StartPicturesFolderLookup() {
 }
 
 bool PicturesFolderLookupRunning() {
-    if (Lookup.Done || Lookup.Child <= 0) return false;
-    if (ReadLookup()) // the output is closed: the tool is ending
-        FinishLookup(true, NowMs() + PicturesLookupWaitMs);
-    else if (NowMs() - Lookup.StartedMs >= PicturesLookupMostMs)
-        FinishLookup(false, 0);
-    return !Lookup.Done;
+    return LookAtLookup(Lookup.StartedMs + PicturesLookupMostMs, NowMs() + PicturesLookupWaitMs);
 }
 
 void ResetPicturesFolderLookup() {

@@ -70,18 +70,9 @@ async function lighthouseScores(url) {
           categories[id].auditRefs.some(r => r.id === a.id && r.weight > 0)).map(a => a.id);
         console.log(`${ok ? 'ok' : 'not ok'} - Lighthouse ${form} ${id}: ${score}${misses.length ? ' (' + misses.join(', ') + ')' : ''}`);
       }
-      const a = result.lhr.audits, lcp = a['largest-contentful-paint-element'];
-      const found = [];
-      (function walk(v) {
-        if (v && typeof v === 'object') {
-          if (v.type === 'node' && (v.selector || v.nodeLabel)) found.push(v);
-          else Object.values(v).forEach(walk);
-        }
-      })(lcp && lcp.details);
-      const element = found[0];
+      const a = result.lhr.audits;
       console.log(`# Lighthouse ${form}: total blocking time ${a['total-blocking-time'].displayValue}, first contentful paint ` +
-                  `${a['first-contentful-paint'].displayValue}, largest ${a['largest-contentful-paint'].displayValue}` +
-                  (element ? ` (${element.selector || element.nodeLabel})` : ''));
+                  `${a['first-contentful-paint'].displayValue}, largest ${a['largest-contentful-paint'].displayValue}`);
     }
   } finally {
     await chrome.kill();

@@ -201,8 +201,6 @@ double FrameCost(const SurfaceFrame& frame) {
 }
 
 // Threads for a frame, from its estimated cost: one for about every ThreadNanoseconds of it.
-// A helper costs CPU time of its own (waking it, sharing the page and the caches with it),
-// which a smaller frame does not pay back in wall time.
 int ThreadsFor(double nanoseconds) {
     const int offered = std::min(SurfaceThreadsOffered(), MostFrameThreads);
     return static_cast<int>(
