@@ -15,8 +15,12 @@
     message.textContent = text;
     message.style.display = 'block';
   }
+  // The first reason stands: one failure often brings others after it (a worker whose script
+  // is missing is also an uncaught error of the program's own), which say less.
+  var told = false;
   function failed(reason) {
-    if (servedFromFile || page.endedCode !== null) return;
+    if (servedFromFile || page.endedCode !== null || told) return;
+    told = true;
     reason = String(reason).replace(/\s*Build with -s ASSERTIONS=1 for more info\./g, '');
     for (var m; (m = /^(?:RuntimeError: )?Aborted\((.*)\)\.?$/.exec(reason));) reason = m[1];
     if (page.frames) { say('The program has stopped: ' + reason); return; }
